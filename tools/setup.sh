@@ -12,6 +12,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     # JUCE draws no text without a TrueType font
     fonts-dejavu-core
+    # window tests: a virtual X display, and Xlib for the tests' own X clients
+    xvfb xauth libx11-dev
 )
 
 missing=()
