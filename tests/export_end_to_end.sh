@@ -88,8 +88,20 @@ fi
 eval "$(xdotool getwindowgeometry --shell "$window")"    # X, Y, WIDTH, HEIGHT
 check "the window measures 740 x 565" test "$WIDTH" = 740 -a "$HEIGHT" = 565
 
-# The plug-in paints its editor in a window of its own inside the host's, from its own timers.
-sleep 2
+# The plug-in shows its editor in a window of its own, made through its own X connection (so with
+# another client's resource ids) and embedded at the same place in the host's window.
+plugin_window_shown()
+{
+    local id
+    for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        [ $((id >> 21)) -ne $((window >> 21)) ] || continue
+        [ "$(xdotool getwindowgeometry "$id" | awk '/Position/ { print $2 } /Geometry/ { print $2 }' | tr '\n' ' ')" \
+            = "$X,$Y 740x565 " ] && return 0
+    done
+    return 1
+}
+check "the plug-in's editor is embedded in the host's window" wait_for plugin_window_shown
+sleep 0.5    # its first paint and event handling run from the host's run loop
 
 # Positions inside the editor, as its layout places them.
 export_button_x=$((X + 740 - 142 + 61))

@@ -12,8 +12,9 @@ packages=(
     libgtest-dev libbenchmark-dev
     # JUCE draws no text without a TrueType font
     fonts-dejavu-core
-    # window tests: a virtual X display, and Xlib for the tests' own X clients
-    xvfb xauth libx11-dev
+    # window tests: a virtual X display, Xlib for the tests' own X clients, and xdotool to
+    # click and drag in the plug-in's window end to end
+    xvfb xauth libx11-dev xdotool
 )
 
 missing=()
