@@ -508,8 +508,10 @@ TEST (Processing, AudioPassesThroughBitExactAndMidiIsLeftAlone)
                 EXPECT_EQ (std::memcmp (out, originalInputs[(size_t) channel].data(), bytes), 0) << "output channel " << channel;
 
                 if (! layout.inPlace)
+                {
                     EXPECT_EQ (std::memcmp (inputs[(size_t) channel].data(), originalInputs[(size_t) channel].data(), bytes), 0)
                         << "input channel " << channel;
+                }
             }
 
             ASSERT_EQ (inputEvents.events.size(), originalEvents.size());
