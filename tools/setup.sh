@@ -12,6 +12,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     # JUCE draws no text without a TrueType font
     fonts-dejavu-core
+    # the host reads its window back from the X server; GUI tests run on a virtual display
+    libx11-dev xvfb xauth
 )
 
 missing=()

@@ -108,7 +108,9 @@ namespace
     juce::String describePrograms (juce::AudioPluginInstance& plugin)
     {
         juce::String text;
-        text << "Programs:    " << plugin.getNumPrograms() << juce::newLine;
+        text << "Programs:    " << plugin.getNumPrograms()
+             << (plugin.getNumPrograms() == 0 ? " (JUCE's host lists a VST 3 plug-in's programs only behind a program-change parameter)" : "")
+             << juce::newLine;
 
         for (int i = 0; i < plugin.getNumPrograms(); ++i)
             text << "  " << i << ": " << plugin.getProgramName (i).quoted() << juce::newLine;
