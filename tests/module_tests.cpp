@@ -55,19 +55,22 @@ namespace
     {
     public:
         static IPluginFactory* factory;
+        static std::string loadError;
 
         void SetUp() override
         {
-            ASSERT_TRUE (module.load (ORVELANDIS3_INSTALLED_BUNDLE)) << module.getError();
-            factory = module.getFactory();
-            ASSERT_NE (factory, nullptr);
+            if (! module.load (ORVELANDIS3_INSTALLED_BUNDLE))
+                loadError = module.getError();
+            else if ((factory = module.getFactory()) == nullptr)
+                loadError = "GetPluginFactory returned no factory";
         }
 
         void TearDown() override
         {
-            if (factory != nullptr)
-                factory->release();
+            if (factory == nullptr)
+                return;
 
+            factory->release();
             factory = nullptr;
             EXPECT_TRUE (module.unload()) << "the module's exit function failed";
         }
@@ -77,6 +80,7 @@ namespace
     };
 
     IPluginFactory* ModuleEnvironment::factory = nullptr;
+    std::string ModuleEnvironment::loadError;
 
     [[maybe_unused]] auto* const moduleEnvironment = ::testing::AddGlobalTestEnvironment (new ModuleEnvironment);
 
@@ -84,6 +88,23 @@ namespace
     {
         return *ModuleEnvironment::factory;
     }
+
+    /** Every test fails, rather than being skipped, when the module did not load. */
+    class ModuleTest  : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_NE (ModuleEnvironment::factory, nullptr) << ModuleEnvironment::loadError;
+        }
+    };
+
+    using Factory = ModuleTest;
+    using Buses = ModuleTest;
+    using Processing = ModuleTest;
+    using Parameters = ModuleTest;
+    using Units = ModuleTest;
+    using State = ModuleTest;
 
     //==============================================================================
     /** One plug-in instance as a host builds it: the audio component and its edit controller,
@@ -239,7 +260,7 @@ namespace
 }
 
 //==============================================================================
-TEST (Factory, NamesTheVendorAndIsUnicodeOnly)
+TEST_F (Factory, NamesTheVendorAndIsUnicodeOnly)
 {
     PFactoryInfo info;
     ASSERT_EQ (factory().getFactoryInfo (&info), kResultOk);
@@ -248,7 +269,7 @@ TEST (Factory, NamesTheVendorAndIsUnicodeOnly)
     EXPECT_EQ (info.flags, PFactoryInfo::kUnicode);
 }
 
-TEST (Factory, OffersTheAudioComponentAndItsEditController)
+TEST_F (Factory, OffersTheAudioComponentAndItsEditController)
 {
     struct ExpectedClass
     {
@@ -304,7 +325,7 @@ TEST (Factory, OffersTheAudioComponentAndItsEditController)
     }
 }
 
-TEST (Factory, ComponentNamesTheControllerClass)
+TEST_F (Factory, ComponentNamesTheControllerClass)
 {
     PluginInstance plugin;
     ASSERT_NE (plugin.component, nullptr);
@@ -316,7 +337,7 @@ TEST (Factory, ComponentNamesTheControllerClass)
 }
 
 //==============================================================================
-TEST (Buses, OneStereoMainInputAndOutputActiveByDefault)
+TEST_F (Buses, OneStereoMainInputAndOutputActiveByDefault)
 {
     PluginInstance plugin;
     ASSERT_NE (plugin.component, nullptr);
@@ -344,7 +365,7 @@ TEST (Buses, OneStereoMainInputAndOutputActiveByDefault)
     }
 }
 
-TEST (Buses, AcceptOnlyEqualMonoOrStereoPairs)
+TEST_F (Buses, AcceptOnlyEqualMonoOrStereoPairs)
 {
     using namespace Vst::SpeakerArr;
 
@@ -396,7 +417,7 @@ TEST (Buses, AcceptOnlyEqualMonoOrStereoPairs)
 }
 
 //==============================================================================
-TEST (Processing, Float32OnlyWithoutLatencyOrTail)
+TEST_F (Processing, Float32OnlyWithoutLatencyOrTail)
 {
     PluginInstance plugin;
     ASSERT_NE (plugin.processor, nullptr);
@@ -407,7 +428,7 @@ TEST (Processing, Float32OnlyWithoutLatencyOrTail)
     EXPECT_EQ (plugin.processor->getTailSamples(), (uint32) Vst::kNoTail);
 }
 
-TEST (Processing, AudioPassesThroughBitExactAndMidiIsLeftAlone)
+TEST_F (Processing, AudioPassesThroughBitExactAndMidiIsLeftAlone)
 {
     struct ProcessCase
     {
@@ -524,7 +545,7 @@ TEST (Processing, AudioPassesThroughBitExactAndMidiIsLeftAlone)
 }
 
 //==============================================================================
-TEST (Parameters, OnlyJuceBypass)
+TEST_F (Parameters, OnlyJuceBypass)
 {
     PluginInstance plugin;
     ASSERT_NE (plugin.controller, nullptr);
@@ -541,7 +562,7 @@ TEST (Parameters, OnlyJuceBypass)
     EXPECT_EQ (plugin.controller->getParamNormalized (bypassId), 0.0);
 }
 
-TEST (Units, RootUnitWithOneUnnamedFactoryPreset)
+TEST_F (Units, RootUnitWithOneUnnamedFactoryPreset)
 {
     PluginInstance plugin;
     FUnknownPtr<Vst::IUnitInfo> units (plugin.controller);
@@ -568,7 +589,7 @@ TEST (Units, RootUnitWithOneUnnamedFactoryPreset)
 }
 
 //==============================================================================
-TEST (State, HoldsOnlyJucesTrailerAndBringsBypassBack)
+TEST_F (State, HoldsOnlyJucesTrailerAndBringsBypassBack)
 {
     PluginInstance bypassed;
     ASSERT_NE (bypassed.component, nullptr);
@@ -605,7 +626,7 @@ TEST (State, HoldsOnlyJucesTrailerAndBringsBypassBack)
     EXPECT_EQ (restored.controller->getParamNormalized (bypassId), 1.0);
 }
 
-TEST (State, ForeignOrDamagedDataIsIgnoredAndBypassKept)
+TEST_F (State, ForeignOrDamagedDataIsIgnoredAndBypassKept)
 {
     PluginInstance reference;
     const auto defaultState = reference.saveState();
