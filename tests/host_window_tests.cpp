@@ -110,6 +110,7 @@ TEST (HostWindow, ScreenshotShowsTheWholeEditorWithText)
 
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_TRUE (run.output.contains ("passed through unchanged")) << run.output;
+        EXPECT_TRUE (run.output.contains ("Window:      740 x 565, fixed size")) << run.output;
 
         const auto image = juce::ImageFileFormat::loadFrom (screenshot);
         ASSERT_TRUE (image.isValid()) << "no PNG at " << screenshot.getFullPathName();

@@ -15,6 +15,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <unistd.h>
@@ -60,6 +61,34 @@ namespace
         }
 
         return options;
+    }
+
+    bool haveSamePixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+            return false;
+
+        const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
+        const auto bytesPerLine = (size_t) (a.getWidth() * pixelsA.pixelStride);
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            if (std::memcmp (pixelsA.getLinePointer (y), pixelsB.getLinePointer (y), bytesPerLine) != 0)
+                return false;
+
+        return true;
+    }
+
+    bool isOneColour (const juce::Image& image)
+    {
+        const auto first = image.getPixelAt (0, 0);
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y) != first)
+                    return false;
+
+        return true;
     }
 
     // Replaces this process with the same command under a virtual X server. Returns only when
@@ -198,39 +227,46 @@ private:
 
     void timerCallback() override
     {
-        // The plug-in draws its editor in a child window of its own, driven by its own timers:
-        // give it a moment to appear and paint before the screen is read back.
-        if (++ticks < ticksBeforeClosing)
+        // The plug-in draws its editor in a child window of its own, driven by its own timers: wait
+        // until what the screen shows of it has been painted and has stopped changing.
+        ++ticks;
+
+        const auto picture = grabFromScreen (*window->getContentComponent());
+        const auto isSteady = picture.isValid() && ! isOneColour (picture) && haveSamePixels (picture, lastPicture);
+        lastPicture = picture;
+
+        if (ticks < minimumTicks || (! isSteady && ticks < maximumTicks))
             return;
 
         stopTimer();
 
         if (options.screenshot != juce::File())
-            saveScreenshot();
+            saveScreenshot (picture);
 
         quit();
     }
 
-    void saveScreenshot()
+    void saveScreenshot (const juce::Image& picture)
     {
-        const auto image = grabFromScreen (*window->getContentComponent());
         options.screenshot.deleteFile();
         juce::FileOutputStream stream (options.screenshot);
         juce::PNGImageFormat png;
 
-        if (! image.isValid() || ! stream.openedOk() || ! png.writeImageToStream (image, stream))
+        if (! picture.isValid() || ! stream.openedOk() || ! png.writeImageToStream (picture, stream))
             return fail ("Cannot write the screenshot " + options.screenshot.getFullPathName() + "\n");
 
         std::cout << "Screenshot:  " << options.screenshot.getFullPathName()
-                  << " (" << image.getWidth() << " x " << image.getHeight() << ")" << std::endl;
+                  << " (" << picture.getWidth() << " x " << picture.getHeight() << ")" << std::endl;
     }
 
-    static constexpr int ticksBeforeClosing = 15;
+    static constexpr int minimumTicks = 5;
+    static constexpr int maximumTicks = 100;
 
     Options options;
     juce::VST3PluginFormat format;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<EditorWindow> window;
+    juce::Image lastPicture;
     int ticks = 0;
 };
 
