@@ -15,8 +15,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <unistd.h>
 #include <vector>
