@@ -3,7 +3,7 @@
 # on an X display, xdotool clicks "Exporter MIDI" and drags a degree button onto an XDND drop
 # target of our own, and the files, the reveal command and the dropped URI list are checked.
 #
-#     export_end_to_end.sh HOST DROP_TARGET
+#     export_end_to_end.sh HOST BUNDLE.vst3 DROP_TARGET
 #
 # Without an X display it runs itself again under xvfb-run. Everything it writes stays in a
 # temporary HOME, which also holds the Documents folder (named with characters a shell would
@@ -15,7 +15,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 host=$(realpath "$1")
-drop_target=$(realpath "$2")
+bundle=$(realpath "$2")
+drop_target=$(realpath "$3")
 
 work=$(mktemp -d)
 host_pid=""
@@ -76,7 +77,7 @@ opener_calls="$work/bin/xdg-open.calls"
 cd "$work"    # where an injected "touch" would leave its file
 
 #==============================================================================
-"$host" > "$work/host.log" 2>&1 &
+"$host" "$bundle" > "$work/host.log" 2>&1 &
 host_pid=$!
 
 if ! window=$(timeout 60 xdotool search --sync --onlyvisible --name '^ORVELANDIS3$' | head -n 1) || [ -z "$window" ]; then

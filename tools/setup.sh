@@ -12,9 +12,10 @@ packages=(
     libgtest-dev libbenchmark-dev
     # JUCE draws no text without a TrueType font
     fonts-dejavu-core
-    # window tests: a virtual X display, Xlib for the tests' own X clients, and xdotool to
-    # click and drag in the plug-in's window end to end
-    xvfb xauth libx11-dev xdotool
+    # the host reads its window back from the X server; GUI tests run on a virtual display
+    libx11-dev xvfb xauth
+    # the end-to-end export test clicks and drags in the plug-in's window
+    xdotool
 )
 
 missing=()
