@@ -5,27 +5,27 @@
 #
 #     export_end_to_end.sh HOST BUNDLE.vst3 DROP_TARGET
 #
-# Without an X display it runs itself again under xvfb-run. Everything it writes stays in a
-# temporary HOME, which also holds the Documents folder (named with characters a shell would
-# interpret) and a recording xdg-open that opens nothing.
+# Without an X display it starts a virtual one (Xvfb). Everything it writes stays in a temporary
+# HOME, which also holds the Documents folder (named with characters a shell would interpret) and
+# a recording xdg-open that opens nothing.
 set -uo pipefail
-
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
 
 host=$(realpath "$1")
 bundle=$(realpath "$2")
 drop_target=$(realpath "$3")
 
 work=$(mktemp -d)
+xvfb_pid=""
 host_pid=""
 target_pid=""
 
+stop() { [ -n "$1" ] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null; }
+
 cleanup()
 {
-    [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null && wait "$host_pid" 2>/dev/null
-    [ -n "$target_pid" ] && kill "$target_pid" 2>/dev/null && wait "$target_pid" 2>/dev/null
+    stop "$host_pid"
+    stop "$target_pid"
+    stop "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,22 +36,45 @@ pass() { echo "ok: $*"; passed=$((passed + 1)); }
 fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
 
-# Polls a command for up to 20 s.
-wait_for()
+# Polls a command for up to the given number of seconds.
+wait_seconds()
 {
-    for _ in $(seq 200); do
+    local seconds=$1; shift
+    for _ in $(seq $((seconds * 10))); do
         "$@" && return 0
         sleep 0.1
     done
     return 1
 }
 
+wait_for() { wait_seconds 20 "$@"; }
+
 finish()
 {
+    if [ "$failed" -ne 0 ]; then
+        for log in host.log target.log drops xvfb.log; do
+            [ -s "$work/$log" ] && { echo "---- $log"; cat "$work/$log"; }
+        done
+    fi
+
     echo "$passed passed, $failed failed"
     [ "$failed" -eq 0 ]
     exit
 }
+
+if [ -z "${DISPLAY:-}" ]; then
+    # The server picks a free display number itself, so X servers that other programs start at
+    # the same moment cannot take it.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+    xvfb_pid=$!
+
+    if ! wait_for test -s "$work/display"; then
+        fail "a virtual X display starts"
+        finish
+    fi
+
+    export DISPLAY=":$(cat "$work/display")"
+fi
 
 #==============================================================================
 export HOME="$work/home"
@@ -80,9 +103,15 @@ cd "$work"    # where an injected "touch" would leave its file
 "$host" "$bundle" > "$work/host.log" 2>&1 &
 host_pid=$!
 
-if ! window=$(timeout 60 xdotool search --sync --onlyvisible --name '^ORVELANDIS3$' | head -n 1) || [ -z "$window" ]; then
+# xdotool gives up on an X error, as when a window it looks at closes meanwhile: ask again.
+find_host_window()
+{
+    window=$(xdotool search --onlyvisible --name '^ORVELANDIS3$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+
+if ! wait_seconds 60 find_host_window; then
     fail "the host shows the plug-in's window"
-    cat "$work/host.log"
     finish
 fi
 

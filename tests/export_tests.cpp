@@ -455,13 +455,14 @@ namespace
             pumpMessages (10);
         }
 
+        void SetUp() override
+        {
+            ASSERT_EQ (editor->getNumChildComponents(), 19);
+        }
+
         //==============================================================================
         // The window's children in the order it adds them.
-        juce::Component& child (int index)
-        {
-            jassert (editor->getNumChildComponents() == 19);
-            return *editor->getChildComponent (index);
-        }
+        juce::Component& child (int index)  { return *editor->getChildComponent (index); }
 
         juce::ComboBox& keyBox()            { return dynamic_cast<juce::ComboBox&> (child (1)); }
         juce::ComboBox& modeBox()           { return dynamic_cast<juce::ComboBox&> (child (2)); }
