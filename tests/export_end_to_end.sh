@@ -5,17 +5,21 @@
 #
 #     export_end_to_end.sh HOST BUNDLE.vst3 DROP_TARGET
 #
-# Without an X display it starts a virtual one (Xvfb). Everything it writes stays in a temporary
-# HOME, which also holds the Documents folder (named with characters a shell would interpret) and
-# a recording xdg-open that opens nothing.
+# It needs an X display of its own (tests/with_virtual_display.sh gives it one). Everything it
+# writes stays in a temporary HOME, which also holds the Documents folder (named with characters
+# a shell would interpret) and a recording xdg-open that opens nothing.
 set -uo pipefail
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "export_end_to_end.sh: no X display (run it through with_virtual_display.sh)" >&2
+    exit 2
+fi
 
 host=$(realpath "$1")
 bundle=$(realpath "$2")
 drop_target=$(realpath "$3")
 
 work=$(mktemp -d)
-xvfb_pid=""
 host_pid=""
 target_pid=""
 
@@ -25,7 +29,6 @@ cleanup()
 {
     stop "$host_pid"
     stop "$target_pid"
-    stop "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -52,7 +55,7 @@ wait_for() { wait_seconds 20 "$@"; }
 finish()
 {
     if [ "$failed" -ne 0 ]; then
-        for log in host.log target.log drops xvfb.log; do
+        for log in host.log target.log drops; do
             [ -s "$work/$log" ] && { echo "---- $log"; cat "$work/$log"; }
         done
     fi
@@ -61,20 +64,6 @@ finish()
     [ "$failed" -eq 0 ]
     exit
 }
-
-if [ -z "${DISPLAY:-}" ]; then
-    # The server picks a free display number itself, so X servers that other programs start at
-    # the same moment cannot take it.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-    xvfb_pid=$!
-
-    if ! wait_for test -s "$work/display"; then
-        fail "a virtual X display starts"
-        finish
-    fi
-
-    export DISPLAY=":$(cat "$work/display")"
-fi
 
 #==============================================================================
 export HOME="$work/home"
