@@ -9,8 +9,8 @@ namespace
     const juce::Colour oddRowColour     { 0xff1e2b36 };
 
     // A selector's item id is its index + 1, and 0 means nothing is selected.
-    int keyOrModeIndex (const juce::ComboBox& box)   { return juce::jmax (0, box.getSelectedId() - 1); }
-    int degreeIndex (const juce::ComboBox& box)      { return juce::jlimit (0, 6, box.getSelectedId() - 1); }
+    int selectedKeyOrMode (const juce::ComboBox& box)   { return juce::jmax (0, box.getSelectedId() - 1); }
+    int selectedDegree (const juce::ComboBox& box)      { return juce::jlimit (0, 6, box.getSelectedId() - 1); }
 
     void paintRowBackground (juce::Graphics& g, int rowNumber, bool rowIsSelected)
     {
@@ -187,8 +187,8 @@ void ORVELANDISAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
 
 void ORVELANDISAudioProcessorEditor::updateDisplay()
 {
-    const auto key = keyOrModeIndex (keyBox);
-    const auto mode = keyOrModeIndex (modeBox);
+    const auto key = selectedKeyOrMode (keyBox);
+    const auto mode = selectedKeyOrMode (modeBox);
     const auto scale = getScaleNotes (key, mode);
 
     juce::String scaleText ("Gamme : ");
@@ -201,7 +201,7 @@ void ORVELANDISAudioProcessorEditor::updateDisplay()
 
     // Read before clearing, which also clears the selection: the same degree is selected again
     // in the refilled selector, now showing the chord of the current scale.
-    const auto degree = degreeIndex (chordBox);
+    const auto degree = selectedDegree (chordBox);
     chordBox.clear (juce::dontSendNotification);
 
     for (int j = 0; j < 7; ++j)
@@ -257,9 +257,9 @@ void ORVELANDISAudioProcessorEditor::updateDisplay()
 
 void ORVELANDISAudioProcessorEditor::updateSuggestions()
 {
-    const auto key = keyOrModeIndex (keyBox);
-    const auto mode = keyOrModeIndex (modeBox);
-    const auto degree = degreeIndex (chordBox);
+    const auto key = selectedKeyOrMode (keyBox);
+    const auto mode = selectedKeyOrMode (modeBox);
+    const auto degree = selectedDegree (chordBox);
 
     staySuggestions = getStaySuggestions (key, mode, degree);
     exploreSuggestions = getExploreSuggestions (key, mode, degree);
@@ -443,8 +443,8 @@ void ORVELANDISAudioProcessorEditor::revealInFileBrowser (const juce::File& file
 //==============================================================================
 juce::File ORVELANDISAudioProcessorEditor::exportChordToMidiFile (int degreeOverride)
 {
-    const auto key = keyOrModeIndex (keyBox);
-    const auto mode = keyOrModeIndex (modeBox);
+    const auto key = selectedKeyOrMode (keyBox);
+    const auto mode = selectedKeyOrMode (modeBox);
     const auto degree = juce::jlimit (0, 6, degreeOverride >= 0 ? degreeOverride : chordBox.getSelectedId() - 1);
     const auto chord = getSeventhChord (getScaleNotes (key, mode), degree);
 
