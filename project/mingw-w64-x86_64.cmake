@@ -25,3 +25,6 @@ set (CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set (CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 # A plug-in module ships without its symbol table, which only doubles its size.
 set (CMAKE_MODULE_LINKER_FLAGS_RELEASE_INIT "-s")
+
+# Test programs run under Wine (64-bit), in the prefix that the tests' environment names.
+set (CMAKE_CROSSCOMPILING_EMULATOR wine)
