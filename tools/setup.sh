@@ -13,14 +13,16 @@ packages=(
     libgtest-dev libbenchmark-dev
     # JUCE draws no text without a TrueType font
     fonts-dejavu-core
+    # the host reads its window back from the X server; GUI tests run on a virtual display
+    libx11-dev xvfb xauth
 )
 
 if [ "${1:-}" != "--linux-only" ]; then
     packages+=(
         # the Windows module: MinGW-w64 in its posix thread model (std::mutex, std::thread)
-        # and zlib for it; its tests run under 64-bit Wine in a virtual X display
+        # and zlib for it; its tests run under 64-bit Wine (on the virtual display above)
         g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-        wine wine64 xvfb xauth
+        wine wine64
     )
 fi
 

@@ -1,0 +1,671 @@
+// The installed VST 3 bundle as a host meets it: the module's entry points, the factory and its
+// classes, and instances driven through the VST 3 interfaces alone.
+
+#include "vst3_host_objects.h"
+#include "vst3_module.h"
+
+#include <pluginterfaces/base/funknown.h>
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstunits.h>
+#include <pluginterfaces/vst/vstspeaker.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Steinberg;
+
+namespace
+{
+    constexpr Vst::ParamID bypassId = 0x62797073;        // 'byps'
+    constexpr Vst::ProgramListID programListId = 0x70727374;    // 'prst'
+    constexpr uint32 manufacturerCode = 0x4D616E75;    // 'Manu'
+    constexpr uint32 pluginCode = 0x4E637063;          // 'Ncpc'
+
+    std::string toAscii (const Vst::TChar* text)
+    {
+        std::string result;
+
+        for (; *text != 0; ++text)
+            result += *text < 0x80 ? (char) *text : '?';
+
+        return result;
+    }
+
+    std::array<uint32, 4> wordsOf (const TUID cid)
+    {
+        std::array<uint32, 4> words;
+        FUID::fromTUID (cid).to4Int (words[0], words[1], words[2], words[3]);
+        return words;
+    }
+
+    //==============================================================================
+    /** Loads the installed bundle once for the whole run and unloads it at the end. */
+    class ModuleEnvironment final  : public ::testing::Environment
+    {
+    public:
+        static IPluginFactory* factory;
+        static std::string loadError;
+
+        void SetUp() override
+        {
+            if (! module.load (ORVELANDIS3_INSTALLED_BUNDLE))
+                loadError = module.getError();
+            else if ((factory = module.getFactory()) == nullptr)
+                loadError = "GetPluginFactory returned no factory";
+        }
+
+        void TearDown() override
+        {
+            if (factory == nullptr)
+                return;
+
+            factory->release();
+            factory = nullptr;
+            EXPECT_TRUE (module.unload()) << "the module's exit function failed";
+        }
+
+    private:
+        Vst3Module module;
+    };
+
+    IPluginFactory* ModuleEnvironment::factory = nullptr;
+    std::string ModuleEnvironment::loadError;
+
+    [[maybe_unused]] auto* const moduleEnvironment = ::testing::AddGlobalTestEnvironment (new ModuleEnvironment);
+
+    IPluginFactory& factory()
+    {
+        return *ModuleEnvironment::factory;
+    }
+
+    /** Every test fails, rather than being skipped, when the module did not load. */
+    class ModuleTest  : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_NE (ModuleEnvironment::factory, nullptr) << ModuleEnvironment::loadError;
+        }
+    };
+
+    using Factory = ModuleTest;
+    using Buses = ModuleTest;
+    using Processing = ModuleTest;
+    using Parameters = ModuleTest;
+    using Units = ModuleTest;
+    using State = ModuleTest;
+
+    //==============================================================================
+    /** One plug-in instance as a host builds it: the audio component and its edit controller,
+        both initialised and connected to each other.
+    */
+    struct PluginInstance
+    {
+        PluginInstance()
+        {
+            component = createInstance<Vst::IComponent> (componentClassId());
+
+            if (component == nullptr || component->initialize (nullptr) != kResultOk)
+            {
+                ADD_FAILURE() << "cannot create the audio component";
+                return;
+            }
+
+            processor = FUnknownPtr<Vst::IAudioProcessor> (component);
+
+            TUID controllerId {};
+            component->getControllerClassId (controllerId);
+            controller = createInstance<Vst::IEditController> (controllerId);
+
+            if (controller == nullptr || controller->initialize (nullptr) != kResultOk)
+            {
+                ADD_FAILURE() << "cannot create the edit controller";
+                return;
+            }
+
+            componentConnection = FUnknownPtr<Vst::IConnectionPoint> (component);
+            controllerConnection = FUnknownPtr<Vst::IConnectionPoint> (controller);
+
+            if (componentConnection == nullptr || controllerConnection == nullptr)
+            {
+                ADD_FAILURE() << "the component or the controller is no connection point";
+                return;
+            }
+
+            componentConnection->connect (controllerConnection);
+            controllerConnection->connect (componentConnection);
+        }
+
+        ~PluginInstance()
+        {
+            if (componentConnection != nullptr && controllerConnection != nullptr)
+            {
+                componentConnection->disconnect (controllerConnection);
+                controllerConnection->disconnect (componentConnection);
+            }
+
+            if (controller != nullptr)
+                controller->terminate();
+
+            if (component != nullptr)
+                component->terminate();
+        }
+
+        static const TUID& componentClassId()
+        {
+            static PClassInfo info;
+            factory().getClassInfo (0, &info);
+            return info.cid;
+        }
+
+        template <typename Interface>
+        static IPtr<Interface> createInstance (const TUID classId)
+        {
+            Interface* instance = nullptr;
+            factory().createInstance (classId, Interface::iid, reinterpret_cast<void**> (&instance));
+            return owned (instance);
+        }
+
+        /** Activates the buses, as hosts do with those flagged active by default, then the
+            component, and starts processing.
+        */
+        void activate (int32 largestBlock)
+        {
+            for (const auto direction : { Vst::kInput, Vst::kOutput })
+                ASSERT_EQ (component->activateBus (Vst::kAudio, direction, 0, true), kResultTrue);
+
+            Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, largestBlock, 48000.0 };
+            ASSERT_EQ (processor->setupProcessing (setup), kResultOk);
+            ASSERT_EQ (component->setActive (true), kResultOk);
+            processor->setProcessing (true);
+        }
+
+        void deactivate()
+        {
+            processor->setProcessing (false);
+            component->setActive (false);
+        }
+
+        /** Switches JUCE's bypass on or off through a parameter change in a block, as a host's
+            automation does.
+        */
+        void setBypass (bool shouldBypass)
+        {
+            constexpr int32 numSamples = 16;
+            std::vector<float> left (numSamples), right (numSamples);
+            std::array<float*, 2> channels { left.data(), right.data() };
+
+            Vst::AudioBusBuffers bus {};
+            bus.numChannels = 2;
+            bus.channelBuffers32 = channels.data();
+
+            ParameterChange change (bypassId, shouldBypass ? 1.0 : 0.0);
+
+            Vst::ProcessData data;
+            data.processMode = Vst::kRealtime;
+            data.symbolicSampleSize = Vst::kSample32;
+            data.numSamples = numSamples;
+            data.numInputs = 1;
+            data.numOutputs = 1;
+            data.inputs = &bus;
+            data.outputs = &bus;
+            data.inputParameterChanges = &change;
+
+            activate (numSamples);
+            EXPECT_EQ (processor->process (data), kResultOk);
+            deactivate();
+        }
+
+        std::vector<char> saveState()
+        {
+            MemoryStream stream;
+            EXPECT_EQ (component->getState (&stream), kResultOk);
+            return stream.getData();
+        }
+
+        IPtr<Vst::IComponent> component;
+        IPtr<Vst::IAudioProcessor> processor;
+        IPtr<Vst::IEditController> controller;
+        IPtr<Vst::IConnectionPoint> componentConnection, controllerConnection;
+    };
+
+    std::vector<char> bytesOf (const std::string& text)
+    {
+        return { text.begin(), text.end() };
+    }
+
+    std::vector<char> withInt64 (std::vector<char> bytes, int64 value)
+    {
+        const auto* raw = reinterpret_cast<const char*> (&value);    // little-endian, as JUCE writes it
+        bytes.insert (bytes.end(), raw, raw + sizeof (value));
+        return bytes;
+    }
+
+    std::vector<char> concatenated (std::vector<char> first, const std::vector<char>& second)
+    {
+        first.insert (first.end(), second.begin(), second.end());
+        return first;
+    }
+}
+
+//==============================================================================
+TEST_F (Factory, NamesTheVendorAndIsUnicodeOnly)
+{
+    PFactoryInfo info;
+    ASSERT_EQ (factory().getFactoryInfo (&info), kResultOk);
+
+    EXPECT_STREQ (info.vendor, "vallombrecourt");
+    EXPECT_EQ (info.flags, PFactoryInfo::kUnicode);
+}
+
+TEST_F (Factory, OffersTheAudioComponentAndItsEditController)
+{
+    struct ExpectedClass
+    {
+        const char* category;
+        std::array<uint32, 4> words;
+    };
+
+    const ExpectedClass expectedClasses[] {
+        { "Audio Module Class",         { 0xABCDEF01, 0x9182FAEB, manufacturerCode, pluginCode } },
+        { "Component Controller Class", { 0xABCDEF01, 0x1234ABCD, manufacturerCode, pluginCode } },
+    };
+
+    ASSERT_EQ (factory().countClasses(), 2);
+
+    FUnknownPtr<IPluginFactory2> factory2 (&factory());
+    FUnknownPtr<IPluginFactory3> factory3 (&factory());
+    ASSERT_NE (factory2, nullptr);
+    ASSERT_NE (factory3, nullptr);
+
+    for (int32 index = 0; index < 2; ++index)
+    {
+        const auto& expected = expectedClasses[index];
+        SCOPED_TRACE (expected.category);
+
+        PClassInfo info;
+        ASSERT_EQ (factory().getClassInfo (index, &info), kResultOk);
+        EXPECT_EQ (wordsOf (info.cid), expected.words);
+        EXPECT_STREQ (info.category, expected.category);
+        EXPECT_STREQ (info.name, "ORVELANDIS3");
+        EXPECT_EQ (info.cardinality, PClassInfo::kManyInstances);
+
+        PClassInfo2 info2;
+        ASSERT_EQ (factory2->getClassInfo2 (index, &info2), kResultOk);
+        EXPECT_EQ (wordsOf (info2.cid), expected.words);
+        EXPECT_STREQ (info2.category, expected.category);
+        EXPECT_STREQ (info2.name, "ORVELANDIS3");
+        EXPECT_EQ (info2.cardinality, PClassInfo::kManyInstances);
+        EXPECT_EQ (info2.classFlags, 0u);
+        EXPECT_STREQ (info2.subCategories, "Fx");
+        EXPECT_STREQ (info2.vendor, "vallombrecourt");
+        EXPECT_STREQ (info2.version, "3.0.0");
+        EXPECT_STREQ (info2.sdkVersion, "VST 3.7.2");    // the SDK that JUCE 7.0.5 ships
+
+        PClassInfoW infoW;
+        ASSERT_EQ (factory3->getClassInfoUnicode (index, &infoW), kResultOk);
+        EXPECT_EQ (wordsOf (infoW.cid), expected.words);
+        EXPECT_EQ (toAscii (infoW.name), "ORVELANDIS3");
+        EXPECT_EQ (toAscii (infoW.vendor), "vallombrecourt");
+        EXPECT_EQ (toAscii (infoW.version), "3.0.0");
+        EXPECT_EQ (toAscii (infoW.sdkVersion), "VST 3.7.2");
+        EXPECT_STREQ (infoW.subCategories, "Fx");
+        EXPECT_EQ (infoW.classFlags, 0u);
+    }
+}
+
+TEST_F (Factory, ComponentNamesTheControllerClass)
+{
+    PluginInstance plugin;
+    ASSERT_NE (plugin.component, nullptr);
+
+    TUID controllerId {};
+    ASSERT_EQ (plugin.component->getControllerClassId (controllerId), kResultOk);
+    EXPECT_EQ (wordsOf (controllerId), (std::array<uint32, 4> { 0xABCDEF01, 0x1234ABCD, manufacturerCode, pluginCode }));
+    EXPECT_NE (plugin.controller, nullptr);
+}
+
+//==============================================================================
+TEST_F (Buses, OneStereoMainInputAndOutputActiveByDefault)
+{
+    PluginInstance plugin;
+    ASSERT_NE (plugin.component, nullptr);
+
+    for (const auto direction : { Vst::kInput, Vst::kOutput })
+    {
+        const auto isInput = direction == Vst::kInput;
+        SCOPED_TRACE (isInput ? "input" : "output");
+
+        ASSERT_EQ (plugin.component->getBusCount (Vst::kAudio, direction), 1);
+        EXPECT_EQ (plugin.component->getBusCount (Vst::kEvent, direction), 0);
+
+        Vst::BusInfo info {};
+        ASSERT_EQ (plugin.component->getBusInfo (Vst::kAudio, direction, 0, info), kResultOk);
+        EXPECT_EQ (info.mediaType, Vst::kAudio);
+        EXPECT_EQ (info.direction, direction);
+        EXPECT_EQ (info.channelCount, 2);
+        EXPECT_EQ (toAscii (info.name), isInput ? "Input" : "Output");
+        EXPECT_EQ (info.busType, Vst::kMain);
+        EXPECT_EQ (info.flags, (uint32) Vst::BusInfo::kDefaultActive);
+
+        Vst::SpeakerArrangement arrangement = 0;
+        ASSERT_EQ (plugin.processor->getBusArrangement (direction, 0, arrangement), kResultOk);
+        EXPECT_EQ (arrangement, Vst::SpeakerArr::kStereo);
+    }
+}
+
+TEST_F (Buses, AcceptOnlyEqualMonoOrStereoPairs)
+{
+    using namespace Vst::SpeakerArr;
+
+    struct LayoutCase
+    {
+        const char* name;
+        Vst::SpeakerArrangement input, output;
+        bool accepted;
+    };
+
+    const LayoutCase cases[] {
+        { "stereo in, stereo out",            kStereo,         kStereo,         true },
+        { "mono in, mono out",                kMono,           kMono,           true },
+        { "mono in, stereo out",              kMono,           kStereo,         false },
+        { "stereo in, mono out",              kStereo,         kMono,           false },
+        { "5.1 in, 5.1 out",                  k51,             k51,             false },
+        { "surround pair in and out (Ls Rs)", kStereoSurround, kStereoSurround, false },
+        { "centre pair in and out (Lc Rc)",   kStereoCenter,   kStereoCenter,   false },
+    };
+
+    for (const auto& layout : cases)
+    {
+        SCOPED_TRACE (layout.name);
+
+        PluginInstance plugin;
+        ASSERT_NE (plugin.processor, nullptr);
+
+        auto input = layout.input;
+        auto output = layout.output;
+        EXPECT_EQ (plugin.processor->setBusArrangements (&input, 1, &output, 1),
+                   layout.accepted ? kResultTrue : kResultFalse);
+
+        Vst::SpeakerArrangement currentInput = 0, currentOutput = 0;
+        plugin.processor->getBusArrangement (Vst::kInput, 0, currentInput);
+        plugin.processor->getBusArrangement (Vst::kOutput, 0, currentOutput);
+
+        if (layout.accepted)
+        {
+            EXPECT_EQ (currentInput, layout.input);
+            EXPECT_EQ (currentOutput, layout.output);
+        }
+        else
+        {
+            // A refused request leaves a layout that the plug-in accepts.
+            EXPECT_EQ (currentInput, currentOutput);
+            EXPECT_TRUE (currentOutput == kMono || currentOutput == kStereo) << std::hex << currentOutput;
+        }
+    }
+}
+
+//==============================================================================
+TEST_F (Processing, Float32OnlyWithoutLatencyOrTail)
+{
+    PluginInstance plugin;
+    ASSERT_NE (plugin.processor, nullptr);
+
+    EXPECT_EQ (plugin.processor->canProcessSampleSize (Vst::kSample32), kResultTrue);
+    EXPECT_EQ (plugin.processor->canProcessSampleSize (Vst::kSample64), kResultFalse);
+    EXPECT_EQ (plugin.processor->getLatencySamples(), 0u);
+    EXPECT_EQ (plugin.processor->getTailSamples(), (uint32) Vst::kNoTail);
+}
+
+TEST_F (Processing, AudioPassesThroughBitExactAndMidiIsLeftAlone)
+{
+    struct ProcessCase
+    {
+        const char* name;
+        Vst::SpeakerArrangement arrangement;
+        int32 numChannels;
+        bool inPlace;
+    };
+
+    const ProcessCase cases[] {
+        { "stereo, separate buffers", Vst::SpeakerArr::kStereo, 2, false },
+        { "stereo, in place",         Vst::SpeakerArr::kStereo, 2, true },
+        { "mono, separate buffers",   Vst::SpeakerArr::kMono,   1, false },
+    };
+
+    constexpr int32 largestBlock = 1024;
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    for (const auto& layout : cases)
+    {
+        PluginInstance plugin;
+        ASSERT_NE (plugin.processor, nullptr);
+
+        auto arrangement = layout.arrangement;
+        ASSERT_EQ (plugin.processor->setBusArrangements (&arrangement, 1, &arrangement, 1), kResultTrue);
+        plugin.activate (largestBlock);
+
+        for (const int32 numSamples : { 0, 1, 64, 1000, largestBlock })
+        {
+            SCOPED_TRACE (std::string (layout.name) + ", " + std::to_string (numSamples) + " samples");
+
+            // Whatever the block holds must come out as it went in, bit for bit.
+            const float specialValues[] { -0.0f, std::numeric_limits<float>::denorm_min(), 1.0e-39f,
+                                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                          std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::max() };
+
+            std::vector<std::vector<float>> inputs, outputs;
+
+            for (int32 channel = 0; channel < layout.numChannels; ++channel)
+            {
+                std::vector<float> samples ((size_t) std::max (numSamples, 1));
+
+                for (size_t i = 0; i < samples.size(); ++i)
+                    samples[i] = i < std::size (specialValues) ? specialValues[(i + (size_t) channel) % std::size (specialValues)]
+                                                               : noise (random);
+
+                inputs.push_back (samples);
+                outputs.push_back (std::vector<float> (samples.size(), 12345.0f));
+            }
+
+            const auto originalInputs = inputs;
+            std::vector<float*> inputPointers, outputPointers;
+
+            for (int32 channel = 0; channel < layout.numChannels; ++channel)
+            {
+                inputPointers.push_back (inputs[(size_t) channel].data());
+                outputPointers.push_back (layout.inPlace ? inputs[(size_t) channel].data() : outputs[(size_t) channel].data());
+            }
+
+            Vst::AudioBusBuffers inputBus {}, outputBus {};
+            inputBus.numChannels = layout.numChannels;
+            inputBus.channelBuffers32 = inputPointers.data();
+            outputBus.numChannels = layout.numChannels;
+            outputBus.channelBuffers32 = outputPointers.data();
+
+            EventList inputEvents, outputEvents;
+
+            for (const int16 pitch : { 60, 64 })
+            {
+                Vst::Event event {};
+                event.type = Vst::Event::kNoteOnEvent;
+                event.noteOn.pitch = pitch;
+                event.noteOn.velocity = 0.8f;
+                event.noteOn.noteId = -1;
+                inputEvents.events.push_back (event);
+            }
+
+            const auto originalEvents = inputEvents.events;
+
+            Vst::ProcessData data;
+            data.processMode = Vst::kRealtime;
+            data.symbolicSampleSize = Vst::kSample32;
+            data.numSamples = numSamples;
+            data.numInputs = 1;
+            data.numOutputs = 1;
+            data.inputs = &inputBus;
+            data.outputs = &outputBus;
+            data.inputEvents = &inputEvents;
+            data.outputEvents = &outputEvents;
+
+            ASSERT_EQ (plugin.processor->process (data), kResultOk);
+
+            for (int32 channel = 0; channel < layout.numChannels; ++channel)
+            {
+                const auto bytes = sizeof (float) * (size_t) numSamples;
+                const auto* out = outputPointers[(size_t) channel];
+                EXPECT_EQ (std::memcmp (out, originalInputs[(size_t) channel].data(), bytes), 0) << "output channel " << channel;
+
+                if (! layout.inPlace)
+                {
+                    EXPECT_EQ (std::memcmp (inputs[(size_t) channel].data(), originalInputs[(size_t) channel].data(), bytes), 0)
+                        << "input channel " << channel;
+                }
+            }
+
+            ASSERT_EQ (inputEvents.events.size(), originalEvents.size());
+            EXPECT_EQ (std::memcmp (inputEvents.events.data(), originalEvents.data(), sizeof (Vst::Event) * originalEvents.size()), 0);
+            EXPECT_TRUE (outputEvents.events.empty());
+        }
+
+        plugin.deactivate();
+    }
+}
+
+//==============================================================================
+TEST_F (Parameters, OnlyJuceBypass)
+{
+    PluginInstance plugin;
+    ASSERT_NE (plugin.controller, nullptr);
+    ASSERT_EQ (plugin.controller->getParameterCount(), 1);
+
+    Vst::ParameterInfo info {};
+    ASSERT_EQ (plugin.controller->getParameterInfo (0, info), kResultOk);
+    EXPECT_EQ (info.id, bypassId);
+    EXPECT_EQ (toAscii (info.title), "Bypass");
+    EXPECT_EQ (info.flags, Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsBypass);
+    EXPECT_EQ (info.stepCount, 1);
+    EXPECT_EQ (info.defaultNormalizedValue, 0.0);
+    EXPECT_EQ (info.unitId, Vst::kRootUnitId);
+    EXPECT_EQ (plugin.controller->getParamNormalized (bypassId), 0.0);
+}
+
+TEST_F (Units, RootUnitWithOneUnnamedFactoryPreset)
+{
+    PluginInstance plugin;
+    FUnknownPtr<Vst::IUnitInfo> units (plugin.controller);
+    ASSERT_NE (units, nullptr);
+
+    ASSERT_EQ (units->getUnitCount(), 1);
+    Vst::UnitInfo unit {};
+    ASSERT_EQ (units->getUnitInfo (0, unit), kResultOk);
+    EXPECT_EQ (unit.id, Vst::kRootUnitId);
+    EXPECT_EQ (unit.parentUnitId, Vst::kNoParentUnitId);
+    EXPECT_EQ (toAscii (unit.name), "Root Unit");
+    EXPECT_EQ (unit.programListId, (Vst::ProgramListID) programListId);
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), kResultOk);
+    EXPECT_EQ (list.id, (Vst::ProgramListID) programListId);
+    EXPECT_EQ (toAscii (list.name), "Factory Presets");
+    EXPECT_EQ (list.programCount, 1);
+
+    Vst::String128 programName { 'x', 0 };
+    ASSERT_EQ (units->getProgramName (programListId, 0, programName), kResultOk);
+    EXPECT_EQ (toAscii (programName), "");
+}
+
+//==============================================================================
+TEST_F (State, HoldsOnlyJucesTrailerAndBringsBypassBack)
+{
+    PluginInstance bypassed;
+    ASSERT_NE (bypassed.component, nullptr);
+    bypassed.setBypass (true);
+    const auto bypassedState = bypassed.saveState();
+
+    PluginInstance fresh;
+    const auto defaultState = fresh.saveState();
+    EXPECT_NE (bypassedState, defaultState);
+
+    // JUCE's trailer: a zero marker, its private data (the bypass), that data's size and the
+    // text "JUCEPrivateData". Nothing precedes it: the plug-in adds no state of its own.
+    const std::string trailerEnd = "JUCEPrivateData";
+
+    for (const auto* state : { &bypassedState, &defaultState })
+    {
+        ASSERT_GE (state->size(), 8 + 8 + trailerEnd.size());
+        EXPECT_EQ (std::string (state->end() - (std::ptrdiff_t) trailerEnd.size(), state->end()), trailerEnd);
+
+        int64 leadingZero = -1, privateSize = -1;
+        std::memcpy (&leadingZero, state->data(), sizeof (int64));
+        std::memcpy (&privateSize, state->data() + state->size() - trailerEnd.size() - sizeof (int64), sizeof (int64));
+        EXPECT_EQ (leadingZero, 0);
+        EXPECT_EQ (privateSize, (int64) (state->size() - 8 - 8 - trailerEnd.size()));
+    }
+
+    PluginInstance restored;
+    MemoryStream stream (bypassedState);
+    ASSERT_EQ (restored.component->setState (&stream), kResultTrue);
+    EXPECT_EQ (restored.saveState(), bypassedState);
+
+    MemoryStream controllerStream (bypassedState);
+    restored.controller->setComponentState (&controllerStream);
+    EXPECT_EQ (restored.controller->getParamNormalized (bypassId), 1.0);
+}
+
+TEST_F (State, ForeignOrDamagedDataIsIgnoredAndBypassKept)
+{
+    PluginInstance reference;
+    const auto defaultState = reference.saveState();
+    ASSERT_GT (defaultState.size(), 40u);
+
+    std::mt19937 random (11);
+    std::vector<char> randomBytes (1000);
+
+    for (auto& byte : randomBytes)
+        byte = (char) (random() & 0xff);
+
+    // Each is built from a state with bypass off, so that a misread would switch bypass off.
+    const std::pair<const char*, std::vector<char>> cases[] {
+        { "empty",                              {} },
+        { "random bytes",                       randomBytes },
+        { "foreign text",                       bytesOf ("<?xml version=\"1.0\"?><preset name=\"other\"/>") },
+        { "state cut short by one byte",        { defaultState.begin(), defaultState.end() - 1 } },
+        { "state cut in half",                  { defaultState.begin(), defaultState.begin() + (std::ptrdiff_t) defaultState.size() / 2 } },
+        { "the end marker alone",               bytesOf ("JUCEPrivateData") },
+        { "an empty trailer without its zero",  concatenated (withInt64 ({}, 0), bytesOf ("JUCEPrivateData")) },
+        { "random bytes then a valid state",    concatenated (randomBytes, defaultState) },
+    };
+
+    for (const auto& [name, data] : cases)
+    {
+        SCOPED_TRACE (name);
+
+        PluginInstance plugin;
+        ASSERT_NE (plugin.component, nullptr);
+        plugin.setBypass (true);
+        const auto bypassedState = plugin.saveState();
+
+        MemoryStream stream (data);
+        const auto result = plugin.component->setState (&stream);
+        EXPECT_TRUE (result == kResultTrue || result == kResultFalse) << result;
+
+        // "random bytes then a valid state" ends with a valid trailer, which JUCE reads: bypass
+        // off. Everything before the trailer is the plug-in's, which it ignores.
+        const auto expected = std::string (name) == "random bytes then a valid state" ? defaultState : bypassedState;
+        EXPECT_EQ (plugin.saveState(), expected);
+    }
+}
