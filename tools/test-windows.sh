@@ -25,6 +25,8 @@ rm -rf "$WINEPREFIX" "$HOME"
 mkdir -p "$HOME" "$WINEPREFIX"
 
 # The server must belong to this display session, or windows cannot be created later on.
+# wineboot starts Wine's background services here, their output going to its log: started later
+# by a test program, they would keep ctest's output pipe open and ctest would never return.
 wineserver -p
 trap 'wineserver -k || true' EXIT
 wineboot -i > "$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
