@@ -407,8 +407,17 @@ void ORVELANDISAudioProcessorEditor::startChordDrag (int degree)
     if (! file.existsAsFile())
         return;
 
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE's X11 drag offers "file://" + the raw path, which a "#" (F#maj7), a blank or a "%"
+    // turns into another file or an invalid URI for the drop target. An escaped file URL is
+    // offered unchanged.
+    const auto dragged = juce::URL (file).toString (false);
+   #else
+    const auto dragged = file.getFullPathName();
+   #endif
+
     // Copy only: the exported file stays in the export folder whatever the drop target does.
-    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this, nullptr);
+    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ dragged }, false, this, nullptr);
 }
 
 void ORVELANDISAudioProcessorEditor::exportSelectedChordAndReveal()

@@ -15,6 +15,8 @@ packages=(
     fonts-dejavu-core
     # the host reads its window back from the X server; GUI tests run on a virtual display
     libx11-dev xvfb xauth
+    # the end-to-end export test clicks and drags in the plug-in's window
+    xdotool
 )
 
 if [ "${1:-}" != "--linux-only" ]; then

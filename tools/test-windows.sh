@@ -12,7 +12,7 @@ if [ "${1:-}" != "--inside-display" ]; then
     cmake -S . -B "$build" -G Ninja --toolchain project/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
           --no-warn-unused-cli     # the toolchain file is read on the first run only
     cmake --build "$build"
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside-display "$@"
+    exec tests/with_virtual_display.sh "$0" --inside-display "$@"
 fi
 shift
 
