@@ -23,6 +23,18 @@
 #include <string>
 #include <vector>
 
+#if defined (_WIN32)
+ #include <pluginterfaces/gui/iplugview.h>
+
+ #include <set>
+
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #include <windows.h>
+ #include <shlobj.h>
+#endif
+
 using namespace Steinberg;
 
 namespace
@@ -669,3 +681,224 @@ TEST_F (State, ForeignOrDamagedDataIsIgnoredAndBypassKept)
         EXPECT_EQ (plugin.saveState(), expected);
     }
 }
+
+#if defined (_WIN32)
+//==============================================================================
+// The editor as a Windows host shows it, in a window of the host's own, and the export that its
+// user makes there: a click on "Exporter MIDI" writes the selected chord into the Windows user's
+// Documents folder.
+namespace
+{
+    using WindowsEditor = ModuleTest;
+
+    /** Runs the thread's message loop for a while, as a host's GUI thread does between events:
+        JUCE's windows and its message queue live on this thread.
+    */
+    void dispatchMessages (DWORD milliseconds)
+    {
+        const auto end = GetTickCount() + milliseconds;
+
+        do
+        {
+            MSG message;
+
+            while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
+            {
+                TranslateMessage (&message);
+                DispatchMessageW (&message);
+            }
+
+            Sleep (5);
+        }
+        while ((LONG) (end - GetTickCount()) > 0);
+    }
+
+    /** A top-level window of the host, into which the plug-in's view is attached. */
+    struct HostWindow
+    {
+        HostWindow()
+        {
+            WNDCLASSW windowClass {};
+            windowClass.lpfnWndProc = DefWindowProcW;
+            windowClass.hInstance = GetModuleHandleW (nullptr);
+            windowClass.lpszClassName = L"ModuleTestsHostWindow";
+            RegisterClassW (&windowClass);
+
+            handle = CreateWindowExW (0, windowClass.lpszClassName, L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                      0, 0, 800, 640, nullptr, nullptr, windowClass.hInstance, nullptr);
+        }
+
+        ~HostWindow()   { DestroyWindow (handle); }
+
+        HWND pluginWindow() const   { return GetWindow (handle, GW_CHILD); }
+
+        HWND handle = nullptr;
+    };
+
+    /** An instance whose editor is open in a host window. */
+    struct OpenEditor
+    {
+        OpenEditor()
+        {
+            if (plugin.controller == nullptr)
+                return;
+
+            view = owned (plugin.controller->createView (Vst::ViewType::kEditor));
+
+            if (view != nullptr && view->attached (window.handle, kPlatformTypeHWND) == kResultOk)
+                dispatchMessages (200);
+            else
+                ADD_FAILURE() << "the editor's view cannot be opened in a window";
+        }
+
+        ~OpenEditor()
+        {
+            if (view != nullptr)
+                view->removed();
+        }
+
+        PluginInstance plugin;
+        HostWindow window;
+        IPtr<IPlugView> view;
+    };
+
+    /** A left click as Windows delivers it to a window, at a point of its client area. */
+    void click (HWND window, int x, int y)
+    {
+        const auto position = MAKELPARAM (x, y);
+        PostMessageW (window, WM_MOUSEMOVE, 0, position);
+        PostMessageW (window, WM_LBUTTONDOWN, MK_LBUTTON, position);
+        dispatchMessages (50);
+        PostMessageW (window, WM_LBUTTONUP, 0, position);
+        dispatchMessages (200);
+    }
+
+    std::wstring documentsFolder()
+    {
+        wchar_t path[MAX_PATH] = {};
+        SHGetFolderPathW (nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path);
+        return path;
+    }
+
+    std::set<std::wstring> fileNamesIn (const std::wstring& folder)
+    {
+        std::set<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        const auto search = FindFirstFileW ((folder + L"\\*").c_str(), &found);
+
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
+
+        do
+        {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                names.insert (found.cFileName);
+        }
+        while (FindNextFileW (search, &found));
+
+        FindClose (search);
+        return names;
+    }
+
+    std::vector<unsigned char> contentsOf (const std::wstring& path)
+    {
+        std::vector<unsigned char> contents;
+        const auto file = CreateFileW (path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+
+        if (file == INVALID_HANDLE_VALUE)
+            return contents;
+
+        contents.resize (GetFileSize (file, nullptr));
+        DWORD numRead = 0;
+        ReadFile (file, contents.data(), (DWORD) contents.size(), &numRead, nullptr);
+        CloseHandle (file);
+        contents.resize (numRead);
+        return contents;
+    }
+
+    std::vector<std::string> titlesOfThisThreadsVisibleWindows()
+    {
+        std::vector<std::string> titles;
+
+        EnumThreadWindows (GetCurrentThreadId(), [] (HWND window, LPARAM list)
+        {
+            char title[256] = {};
+
+            if (IsWindowVisible (window) && GetWindowTextA (window, title, (int) sizeof (title)) > 0)
+                reinterpret_cast<std::vector<std::string>*> (list)->push_back (title);
+
+            return TRUE;
+        }, reinterpret_cast<LPARAM> (&titles));
+
+        return titles;
+    }
+}
+
+TEST_F (WindowsEditor, OpensAsAnHwndViewOfFixedSize)
+{
+    OpenEditor editor;
+    ASSERT_NE (editor.view, nullptr);
+
+    EXPECT_EQ (editor.view->isPlatformTypeSupported (kPlatformTypeHWND), kResultTrue);
+    EXPECT_NE (editor.view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_NE (editor.view->canResize(), kResultTrue);
+
+    ViewRect size;
+    ASSERT_EQ (editor.view->getSize (&size), kResultOk);
+    EXPECT_EQ (size.getWidth(), 740);
+    EXPECT_EQ (size.getHeight(), 565);
+
+    const auto pluginWindow = editor.window.pluginWindow();
+    ASSERT_NE (pluginWindow, nullptr);
+
+    RECT client {};
+    GetClientRect (pluginWindow, &client);
+    EXPECT_EQ (client.right - client.left, 740);
+    EXPECT_EQ (client.bottom - client.top, 565);
+
+    // Closing the view deletes the editor and its window.
+    editor.view->removed();
+    editor.view = nullptr;
+    EXPECT_EQ (editor.window.pluginWindow(), nullptr);
+}
+
+TEST_F (WindowsEditor, ExportButtonWritesTheChordIntoTheUsersDocuments)
+{
+    // Each export writes a new file: the first name of this form that no earlier file holds.
+    const auto exportFolder = documentsFolder() + L"\\ORVELANDIS_Exports";
+    const auto namesBefore = fileNamesIn (exportFolder);
+    std::wstring expectedName = L"ORVELANDIS_Em7.mid";
+
+    for (int n = 2; namesBefore.count (expectedName) != 0; ++n)
+        expectedName = L"ORVELANDIS_Em7(" + std::to_wstring (n) + L").mid";
+
+    OpenEditor editor;
+    const auto pluginWindow = editor.window.pluginWindow();
+    ASSERT_NE (pluginWindow, nullptr);
+
+    // A new window shows E Phrygien, degree I (Em7), "1 mesure"; "Exporter MIDI" lies at
+    // x 598-719, y 172-198.
+    click (pluginWindow, 598 + 122 / 2, 172 + 27 / 2);
+
+    auto newNames = fileNamesIn (exportFolder);
+
+    for (const auto& name : namesBefore)
+        newNames.erase (name);
+
+    EXPECT_EQ (newNames, std::set<std::wstring> { expectedName });
+
+    const std::vector<unsigned char> em7OneBar {
+        0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x01, 0x03, 0xC0, 0x4D, 0x54,
+        0x72, 0x6B, 0x00, 0x00, 0x00, 0x2E, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58,
+        0x04, 0x04, 0x02, 0x01, 0x60, 0x00, 0x90, 0x34, 0x64, 0x00, 0x37, 0x64, 0x00, 0x3B, 0x64, 0x00,
+        0x3E, 0x64, 0x9E, 0x00, 0x80, 0x34, 0x00, 0x00, 0x37, 0x00, 0x00, 0x3B, 0x00, 0x00, 0x3E, 0x00,
+        0x00, 0xFF, 0x2F, 0x00,
+    };
+
+    EXPECT_EQ (contentsOf (exportFolder + L"\\" + expectedName), em7OneBar);
+
+    // A written file is revealed, not warned about.
+    for (const auto& title : titlesOfThisThreadsVisibleWindows())
+        EXPECT_NE (title, "ORVELANDIS");
+}
+#endif

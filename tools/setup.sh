@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the benchmarks need.
+# Installs the Debian packages that the build, the tests and the benchmarks need, for both the
+# Linux and the Windows module (tools/setup.sh --linux-only leaves out the Windows tools).
 # Safe to run again: packages already present are skipped, and a busy apt lock is waited for.
 set -euo pipefail
 
@@ -17,6 +18,15 @@ packages=(
     # the end-to-end export test clicks and drags in the plug-in's window
     xdotool
 )
+
+if [ "${1:-}" != "--linux-only" ]; then
+    packages+=(
+        # the Windows module: MinGW-w64 in its posix thread model (std::mutex, std::thread)
+        # and zlib for it; its tests run under 64-bit Wine (on the virtual display above)
+        g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+        wine wine64
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (plug-in, tests, benchmarks) in Release and runs
-# the whole test suite. Usage: tools/test.sh [extra ctest arguments]
+# the whole test suite: the Linux module's in build/, then the Windows module's under Wine in
+# build-win/ (tools/test-windows.sh).
+# Usage: tools/test.sh [--linux-only] [extra ctest arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/setup.sh
+linux_only=false
+if [ "${1:-}" = "--linux-only" ]; then
+    linux_only=true
+    shift
+fi
+
+if $linux_only; then
+    tools/setup.sh --linux-only
+else
+    tools/setup.sh
+fi
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 ctest --test-dir build --output-on-failure "$@"
+
+if ! $linux_only; then
+    tools/test-windows.sh "$@"
+fi

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Cross-builds the 64-bit Windows module and its tests into build-win/ (MinGW-w64, Release) and
+# runs the tests under Wine, in a fresh Wine prefix inside build-win/ and a private X display.
+# Usage: tools/test-windows.sh [extra ctest arguments]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build-win
+
+if [ "${1:-}" != "--inside-display" ]; then
+    tools/setup.sh
+    cmake -S . -B "$build" -G Ninja --toolchain project/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+          --no-warn-unused-cli     # the toolchain file is read on the first run only
+    cmake --build "$build"
+    exec tests/with_virtual_display.sh "$0" --inside-display "$@"
+fi
+shift
+
+# A new prefix for every run. Wine links the user's Documents and other shell folders to $HOME;
+# they are made plain folders of the prefix, so that nothing the tests write leaves build-win/.
+export WINEPREFIX="$PWD/$build/wine-prefix"
+export WINEDEBUG=-all
+export HOME="$PWD/$build/wine-home"
+rm -rf "$WINEPREFIX" "$HOME"
+mkdir -p "$HOME" "$WINEPREFIX"
+
+# The server must belong to this display session, or windows cannot be created later on.
+# wineboot starts Wine's background services here, their output going to its log: started later
+# by a test program, they would keep ctest's output pipe open and ctest would never return.
+wineserver -p
+trap 'wineserver -k || true' EXIT
+wineboot -i > "$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
+
+for folder in "$WINEPREFIX"/drive_c/users/*/*; do
+    if [ -L "$folder" ]; then
+        rm "$folder"
+        mkdir "$folder"
+    fi
+done
+
+ctest --test-dir "$build" --output-on-failure "$@"
