@@ -119,6 +119,20 @@ namespace
     using State = ModuleTest;
 
     //==============================================================================
+    /** A block of 32-bit samples with one input and one output bus, processed in real time. */
+    Vst::ProcessData makeBlock (int32 numSamples, Vst::AudioBusBuffers& input, Vst::AudioBusBuffers& output)
+    {
+        Vst::ProcessData data;
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = numSamples;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &input;
+        data.outputs = &output;
+        return data;
+    }
+
     /** One plug-in instance as a host builds it: the audio component and its edit controller,
         both initialised and connected to each other.
     */
@@ -224,14 +238,7 @@ namespace
 
             ParameterChange change (bypassId, shouldBypass ? 1.0 : 0.0);
 
-            Vst::ProcessData data;
-            data.processMode = Vst::kRealtime;
-            data.symbolicSampleSize = Vst::kSample32;
-            data.numSamples = numSamples;
-            data.numInputs = 1;
-            data.numOutputs = 1;
-            data.inputs = &bus;
-            data.outputs = &bus;
+            auto data = makeBlock (numSamples, bus, bus);
             data.inputParameterChanges = &change;
 
             activate (numSamples);
@@ -521,14 +528,7 @@ TEST_F (Processing, AudioPassesThroughBitExactAndMidiIsLeftAlone)
 
             const auto originalEvents = inputEvents.events;
 
-            Vst::ProcessData data;
-            data.processMode = Vst::kRealtime;
-            data.symbolicSampleSize = Vst::kSample32;
-            data.numSamples = numSamples;
-            data.numInputs = 1;
-            data.numOutputs = 1;
-            data.inputs = &inputBus;
-            data.outputs = &outputBus;
+            auto data = makeBlock (numSamples, inputBus, outputBus);
             data.inputEvents = &inputEvents;
             data.outputEvents = &outputEvents;
 
