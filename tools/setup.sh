@@ -24,6 +24,8 @@ if [ "${1:-}" != "--linux-only" ]; then
         # the Windows module: MinGW-w64 in its posix thread model (std::mutex, std::thread)
         # and zlib for it; its tests run under 64-bit Wine (on the virtual display above)
         g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+        # GoogleTest's sources, compiled by the cross build for its test programs
+        googletest
         wine wine64
     )
 fi
