@@ -1,4 +1,4 @@
-#include <plugin_editor.h>
+#include "editor_children.h"
 
 #include <gtest/gtest.h>
 
@@ -35,35 +35,14 @@ namespace
 
     std::string str (const juce::String& s)   { return s.toStdString(); }
 
-    struct Window
+    struct Window  : public EditorChildren
     {
         Window()
         {
             numExploreRankings = 0;
             editor.reset (dynamic_cast<ORVELANDISAudioProcessorEditor*> (processor.createEditor()));
+            window = editor.get();
         }
-
-        template <typename ComponentType>
-        ComponentType& child (int index) const
-        {
-            auto* c = dynamic_cast<ComponentType*> (editor->getChildComponent (index));
-            jassert (c != nullptr);
-            return *c;
-        }
-
-        juce::Label& title() const              { return child<juce::Label> (0); }
-        juce::ComboBox& keyBox() const          { return child<juce::ComboBox> (1); }
-        juce::ComboBox& modeBox() const         { return child<juce::ComboBox> (2); }
-        juce::ComboBox& chordBox() const        { return child<juce::ComboBox> (3); }
-        juce::Label& scaleLabel() const         { return child<juce::Label> (4); }
-        juce::Label& chordNotesLabel() const    { return child<juce::Label> (5); }
-        juce::Label& countLabel() const         { return child<juce::Label> (6); }
-        juce::ListBox& compatibleList() const   { return child<juce::ListBox> (7); }
-        juce::ListBox& stayList() const         { return child<juce::ListBox> (8); }
-        juce::ListBox& exploreList() const      { return child<juce::ListBox> (9); }
-        juce::ComboBox& durationBox() const     { return child<juce::ComboBox> (10); }
-        juce::TextButton& degreeButton (int k) const { return child<juce::TextButton> (11 + k); }
-        juce::TextButton& exportButton() const  { return child<juce::TextButton> (18); }
 
         std::string keyAndMode() const          { return str (keyBox().getText() + " " + modeBox().getText()); }
 

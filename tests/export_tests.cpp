@@ -3,7 +3,7 @@
 // go through the window's peer as the X11 layer delivers them, and every file is read back.
 // Needs an X display (the tests run under xvfb-run).
 
-#include <plugin_editor.h>
+#include "editor_children.h"
 
 #include <gtest/gtest.h>
 
@@ -439,12 +439,14 @@ namespace
     }
 
     //==============================================================================
-    class ExportTest  : public ::testing::Test
+    class ExportTest  : public ::testing::Test,
+                        protected EditorChildren
     {
     protected:
         ExportTest()
         {
             editor = std::make_unique<ORVELANDISAudioProcessorEditor> (processor);
+            window = editor.get();
         }
 
         ~ExportTest() override
@@ -459,19 +461,6 @@ namespace
         {
             ASSERT_EQ (editor->getNumChildComponents(), 19);
         }
-
-        //==============================================================================
-        // The window's children in the order it adds them.
-        juce::Component& child (int index)  { return *editor->getChildComponent (index); }
-
-        juce::ComboBox& keyBox()            { return dynamic_cast<juce::ComboBox&> (child (1)); }
-        juce::ComboBox& modeBox()           { return dynamic_cast<juce::ComboBox&> (child (2)); }
-        juce::ComboBox& chordBox()          { return dynamic_cast<juce::ComboBox&> (child (3)); }
-        juce::Label& scaleLabel()           { return dynamic_cast<juce::Label&> (child (4)); }
-        juce::Label& chordNotesLabel()      { return dynamic_cast<juce::Label&> (child (5)); }
-        juce::ComboBox& durationBox()       { return dynamic_cast<juce::ComboBox&> (child (10)); }
-        juce::TextButton& degreeButton (int degree) { return dynamic_cast<juce::TextButton&> (child (11 + degree)); }
-        juce::TextButton& exportButton()    { return dynamic_cast<juce::TextButton&> (child (18)); }
 
         /** Chooses items as a user does; an id of 0 leaves that selector empty. */
         void choose (juce::ComboBox& box, int id)
