@@ -37,7 +37,10 @@ namespace
         uint64_t tally = 0;
 
         for (auto y : b)
+        {
+            jassert (y >= 0 && y < 12);
             tally += uint64_t { 1 } << (4 * y);
+        }
 
         int count = 0;
 

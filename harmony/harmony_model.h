@@ -66,7 +66,7 @@ Chord getSeventhChord (const Scale& scale, int degree);
 juce::String getChordName (const Chord& chord);
 
 /** The number of equal pairs between the two arrays: the shared pitch classes, as both
-    hold distinct ones.
+    hold distinct ones. Every element must be a pitch class, 0-11.
 */
 int countCommonNotes (const Chord& a, const Chord& b);
 int countCommonNotes (const Scale& a, const Scale& b);

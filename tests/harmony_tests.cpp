@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
     constexpr int keyC = 0, keyE = 4, keyF = 5, keyB = 11;
@@ -230,7 +232,9 @@ TEST (StaySuggestions, RulesHoldForEveryState)
                     EXPECT_NE (s.degree, degree);
 
                     if (i > 0)
+                    {
                         EXPECT_GE (list[i - 1].score, s.score);
+                    }
 
                     // Two degrees apart share 3 notes, three apart 2, neighbours 1.
                     const auto distance = std::min ((s.degree - degree + 7) % 7, (degree - s.degree + 7) % 7);
@@ -251,7 +255,7 @@ TEST (StaySuggestions, RulesHoldForEveryState)
                 }
 
                 const auto current = getSeventhChord (scale, degree);
-                const auto currentHasIt = countCommonNotes (current, Chord { characteristicNote, -1, -1, -1 }) > 0;
+                const auto currentHasIt = std::find (current.begin(), current.end(), characteristicNote) != current.end();
                 EXPECT_EQ (numCharacteristic, currentHasIt ? 3 : 4);
                 EXPECT_EQ (numCentre, degree == 0 ? 0 : 1);
             }
@@ -352,7 +356,9 @@ TEST (ExploreSuggestions, RulesHoldForEveryState)
                         EXPECT_GE (previous.score, s.score);
 
                         if (previous.score == s.score)
+                        {
                             EXPECT_LT (previous.key * 7 + previous.mode, s.key * 7 + s.mode);
+                        }
                     }
 
                     EXPECT_EQ (str (s.text), str (juce::String (common) + " notes de l'accord en commun | "
