@@ -5,6 +5,7 @@
 // takes. Run with TMPDIR pointing at the disk to measure (by default /tmp).
 
 #include <plugin_editor.h>
+#include <test_environment.h>
 
 #include <benchmark/benchmark.h>
 
@@ -30,11 +31,12 @@ namespace
     {
         skipDiskSync = state.range (0) == 0;
 
-        const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("orvelandis-export-benchmark", "", false);
-        root.createDirectory();
-        const auto previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
+        const TemporaryFolder root ("orvelandis-export-benchmark");
+        const ScopedEnvironmentVariable home ("HOME", root.folder.getFullPathName());
+
+        // JUCE's display set-up may start gsettings, which could otherwise write its dconf files
+        // into the temporary HOME after the benchmark has removed it.
+        const ScopedEnvironmentVariable gsettingsBackend ("GSETTINGS_BACKEND", "memory");
 
         {
             juce::ScopedJuceInitialiser_GUI juce;
@@ -59,8 +61,6 @@ namespace
             state.counters["fsyncs per export"] = (double) numDiskSyncs / (double) state.iterations();
         }
 
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        root.deleteRecursively();
         skipDiskSync = false;
     }
 }

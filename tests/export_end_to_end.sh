@@ -5,7 +5,7 @@
 #
 #     export_end_to_end.sh HOST BUNDLE.vst3 DROP_TARGET
 #
-# It needs an X display of its own (tests/with_virtual_display.sh gives it one). Everything it
+# It needs an X display of its own (tools/with_virtual_display.sh gives it one). Everything it
 # writes stays in a temporary HOME, which also holds the Documents folder (named with characters
 # a shell would interpret) and a recording xdg-open that opens nothing.
 set -uo pipefail

@@ -1,9 +1,10 @@
 // The MIDI chord export, the degree buttons and the export button, driven in-process: the editor
 // is built as the host builds it, its selectors are set through the component tree, mouse events
 // go through the window's peer as the X11 layer delivers them, and every file is read back.
-// Needs an X display (the tests run under xvfb-run).
+// Needs an X display: each test runs on a virtual display of its own (tools/with_virtual_display.sh).
 
 #include "editor_children.h"
+#include "test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -151,41 +152,15 @@ namespace
         return folder.findChildFiles (juce::File::findFiles, true, "*.mid");
     }
 
-    //==============================================================================
-    class ScopedEnvironmentVariable
-    {
-    public:
-        ScopedEnvironmentVariable (const char* variableName, const juce::String& value)
-            : name (variableName)
-        {
-            if (const auto* old = std::getenv (name))
-                previous = std::string (old);
-
-            setenv (name, value.toRawUTF8(), 1);
-        }
-
-        ~ScopedEnvironmentVariable()
-        {
-            if (previous.has_value())
-                setenv (name, previous->c_str(), 1);
-            else
-                unsetenv (name);
-        }
-
-    private:
-        const char* name;
-        std::optional<std::string> previous;
-    };
-
     /** A private HOME, XDG folders and working directory for one test, with a recording
         xdg-open first on PATH so that no test ever opens a real file browser.
     */
-    class TemporaryHome
+    class TemporaryHome  : private TemporaryFolder
     {
     public:
         TemporaryHome()
-            : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                        .getNonexistentChildFile ("orvelandis-export-test", "", false)),
+            : TemporaryFolder ("orvelandis-export-test"),
+              root (folder),
               home (root.getChildFile ("home")),
               bin (root.getChildFile ("bin")),
               homeVariable ("HOME", home.getFullPathName()),
@@ -208,8 +183,6 @@ namespace
         ~TemporaryHome()
         {
             previousDirectory.setAsCurrentWorkingDirectory();
-            makeWritable (root);
-            root.deleteRecursively();
         }
 
         juce::File defaultDocuments() const    { return home.getChildFile ("Documents"); }
@@ -273,11 +246,6 @@ namespace
         const juce::File root, home, bin;
 
     private:
-        static void makeWritable (const juce::File& folder)
-        {
-            folder.setReadOnly (false, true);
-        }
-
         ScopedEnvironmentVariable homeVariable, configVariable, dataVariable, cacheVariable, pathVariable;
         const juce::File previousDirectory;
     };

@@ -1,5 +1,8 @@
 // The installed plug-in opened in the small host, its window read back from the X server.
-// Run under xvfb-run: the host gets the display from this program's environment.
+// Runs on a virtual display of its own (tools/with_virtual_display.sh): the host gets the display
+// from this program's environment.
+
+#include "test_environment.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -7,7 +10,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <optional>
 #include <string>
 
 namespace
@@ -17,38 +19,14 @@ namespace
     /** Points HOME and the XDG folders at a temporary folder for the test's lifetime, so that
         nothing the host or the plug-in might write reaches the real user's files.
     */
-    class TemporaryHome
+    struct TemporaryHome  : public TemporaryFolder
     {
-    public:
-        TemporaryHome()
-        {
-            folder.createDirectory();
+        TemporaryHome() : TemporaryFolder ("orvelandis-host-test") {}
 
-            for (const auto* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
-            {
-                const auto* value = std::getenv (name);
-                saved.emplace (name, value != nullptr ? std::optional<std::string> (value) : std::nullopt);
-                setenv (name, folder.getChildFile (name).getFullPathName().toRawUTF8(), 1);
-            }
-        }
-
-        ~TemporaryHome()
-        {
-            for (const auto& [name, value] : saved)
-            {
-                if (value.has_value())
-                    setenv (name.c_str(), value->c_str(), 1);
-                else
-                    unsetenv (name.c_str());
-            }
-
-            folder.deleteRecursively();
-        }
-
-        const juce::File folder { juce::File::createTempFile ("home") };
-
-    private:
-        std::map<std::string, std::optional<std::string>> saved;
+        ScopedEnvironmentVariable home { "HOME", folder.getChildFile ("home").getFullPathName() },
+                                  config { "XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName() },
+                                  data { "XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName() },
+                                  cache { "XDG_CACHE_HOME", folder.getChildFile ("cache").getFullPathName() };
     };
 
     struct HostRun

@@ -14,7 +14,7 @@ packages=(
     # JUCE draws no text without a TrueType font
     fonts-dejavu-core
     # the host reads its window back from the X server; GUI tests run on a virtual display
-    libx11-dev xvfb xauth
+    libx11-dev xvfb
     # the end-to-end export test clicks and drags in the plug-in's window
     xdotool
 )

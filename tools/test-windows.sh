@@ -12,7 +12,7 @@ if [ "${1:-}" != "--inside-display" ]; then
     cmake -S . -B "$build" -G Ninja --toolchain project/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
           --no-warn-unused-cli     # the toolchain file is read on the first run only
     cmake --build "$build"
-    exec tests/with_virtual_display.sh "$0" --inside-display "$@"
+    exec tools/with_virtual_display.sh "$0" --inside-display "$@"
 fi
 shift
 
@@ -38,4 +38,4 @@ for folder in "$WINEPREFIX"/drive_c/users/*/*; do
     fi
 done
 
-ctest --test-dir "$build" --output-on-failure "$@"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

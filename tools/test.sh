@@ -20,7 +20,8 @@ fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
-ctest --test-dir build --output-on-failure "$@"
+# All cores at once: tests that share state by accident fail here, not only on some busy day.
+ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
 
 if ! $linux_only; then
     tools/test-windows.sh "$@"

@@ -5,7 +5,8 @@
 //
 // Without a bundle it opens the one this build produced. --screenshot saves what the screen shows
 // of the editor as a PNG file and closes; --close closes once the editor has painted. With no X
-// display the host runs itself again under xvfb-run, and then always closes.
+// display the host runs itself again on a virtual one (tools/with_virtual_display.sh), and then
+// always closes.
 // The exit code is 0 only when the plug-in loaded, its audio passed through unchanged, its editor
 // opened and any screenshot asked for was written.
 
@@ -91,12 +92,12 @@ namespace
         return true;
     }
 
-    // Replaces this process with the same command under a virtual X server. Returns only when
-    // xvfb-run could not be started.
+    // Replaces this process with the same command on a virtual X server of its own. Returns only
+    // when the script that starts it could not be run.
     int runUnderVirtualDisplay (int argc, char* argv[])
     {
         const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        std::vector<const char*> command { "xvfb-run", "-a", self.toRawUTF8() };
+        std::vector<const char*> command { ORVELANDIS3_VIRTUAL_DISPLAY_SCRIPT, self.toRawUTF8() };
         auto closes = false;
 
         for (int i = 1; i < argc; ++i)
@@ -111,10 +112,10 @@ namespace
 
         command.push_back (nullptr);
 
-        std::cerr << "No X display: running again under xvfb-run." << std::endl;
-        execvp (command[0], const_cast<char* const*> (command.data()));
+        std::cerr << "No X display: running again on a virtual display." << std::endl;
+        execv (command[0], const_cast<char* const*> (command.data()));
 
-        std::perror ("orvelandis3_host: cannot run xvfb-run (install xvfb and xauth)");
+        std::perror ("orvelandis3_host: cannot run " ORVELANDIS3_VIRTUAL_DISPLAY_SCRIPT);
         return 1;
     }
 }
