@@ -117,6 +117,61 @@ namespace
     }
 
     const juce::Colour windowColour { 0xff17202a }, oddRowColour { 0xff1e2b36 }, selectedRowColour { 0xff235c66 };
+
+    //==============================================================================
+    /** One text as the window must draw it. */
+    struct ExpectedText
+    {
+        juce::String text;
+        juce::Font font;
+        juce::Colour colour;
+        juce::Rectangle<int> box;
+        juce::Justification justification;
+    };
+
+    /** The background (a transparent colour fills nothing) with the texts drawn on it, by the same
+        renderer that paints the window.
+    */
+    juce::Image drawExpected (int width, int height, juce::Colour background, const std::vector<ExpectedText>& texts)
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        g.fillAll (background);
+
+        for (const auto& t : texts)
+        {
+            g.setColour (t.colour);
+            g.setFont (t.font);
+            g.drawText (t.text, t.box, t.justification, true);
+        }
+
+        return image;
+    }
+
+    int countDifferentPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int count = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+        return count;
+    }
+
+    /** Compares an area of a painted image pixel for pixel with the expected texts drawn alone on
+        the expected background: another text, font, colour, box or justification changes pixels.
+    */
+    void expectTexts (const juce::Image& painted, juce::Rectangle<int> area, juce::Colour background,
+                      const std::vector<ExpectedText>& texts)
+    {
+        const auto expected = drawExpected (painted.getWidth(), painted.getHeight(), background, texts);
+        const auto blank = drawExpected (painted.getWidth(), painted.getHeight(), background, {});
+
+        // Without a usable font both would be blank, and equal.
+        ASSERT_GT (countDifferentPixels (expected, blank, area), 20) << "the expected texts draw nothing";
+        EXPECT_EQ (countDifferentPixels (painted, expected, area), 0) << "pixels unlike the expected texts";
+    }
 }
 
 //==============================================================================
@@ -419,12 +474,23 @@ TEST (EditorPainting, BackgroundHeadingsAndListStripes)
                               juce::Point<int> (400, 90) })
         EXPECT_EQ (image.getPixelAt (point.x, point.y), windowColour) << point.toString();
 
-    // Each heading's box holds light grey text; the same strip right of "ACCORD" is empty.
-    const juce::Rectangle<int> headingBoxes[] { { 20, 83, 270, 18 }, { 562, 83, 60, 18 }, { 20, 153, 80, 18 },
-                                                { 20, 207, 300, 18 }, { 20, 328, 300, 18 }, { 20, 441, 300, 18 } };
+    // Each heading reads as its text, in light grey at height 11, top left in its box; the area
+    // compared reaches 4 pixels beyond the box at each side. The strip right of "ACCORD" is empty.
+    const std::pair<const char*, juce::Rectangle<int>> headings[] {
+        { "DEGRES MIDI (glisser vers Cubase)",          { 20, 83, 270, 18 } },
+        { "DUREE",                                      { 562, 83, 60, 18 } },
+        { "ACCORD",                                     { 20, 153, 80, 18 } },
+        { "MODES COMPATIBLES (cliquer pour choisir)",   { 20, 207, 700, 18 } },
+        { "SUGGESTIONS : RESTER DANS LE MODE",          { 20, 328, 700, 18 } },
+        { "SUGGESTIONS : EXPLORER D'AUTRES MODES",      { 20, 441, 700, 18 } },
+    };
 
-    for (const auto& box : headingBoxes)
-        EXPECT_GT (countPixelsNear (image, juce::Colours::lightgrey, box), 20) << box.toString();
+    for (const auto& [text, box] : headings)
+    {
+        SCOPED_TRACE (text);
+        expectTexts (image, box.expanded (4, 0), windowColour,
+                     { { text, juce::Font (11.0f), juce::Colours::lightgrey, box, juce::Justification::left } });
+    }
 
     EXPECT_EQ (countPixelsNear (image, juce::Colours::lightgrey, { 120, 153, 100, 18 }), 0);
 
@@ -440,8 +506,9 @@ TEST (EditorPainting, BackgroundHeadingsAndListStripes)
     w.modeBox().setSelectedId (6, juce::sendNotificationSync);
     const auto after = w.render();
     EXPECT_EQ (after.getPixelAt (5, 5), windowColour);
-    EXPECT_EQ (countPixelsNear (after, juce::Colours::lightgrey, { 20, 83, 270, 18 }),
-               countPixelsNear (image, juce::Colours::lightgrey, { 20, 83, 270, 18 }));
+
+    for (const auto& [text, box] : headings)
+        EXPECT_EQ (countDifferentPixels (after, image, box.expanded (4, 0)), 0) << text;
 }
 
 TEST (EditorPainting, RowsOfTheThreeLists)
@@ -476,5 +543,71 @@ TEST (EditorPainting, RowsOfTheThreeLists)
         EXPECT_EQ (countPixelsNear (row, juce::Colours::white, { 360, 0, 340, 31 }), 0);
         EXPECT_GT (countPixelsNear (row, juce::Colours::lightgrey, { 600, 0, 90, 31 }), 5);
         EXPECT_EQ (countPixelsNear (row, juce::Colours::lightgrey, { 691, 0, 9, 31 }), 0);
+    }
+}
+
+TEST (EditorPainting, RowsReadAsTheirTextsInTheirFontsAndBoxes)
+{
+    Window w;   // E Phrygien, degree I
+
+    const juce::Font modeFont (14.0f), chordFont (14.0f, juce::Font::bold), detailFont (12.0f);
+    const auto left = juce::Justification::centredLeft, right = juce::Justification::centredRight;
+    const juce::String stayDetail ("3 notes communes"), stayCharacteristicDetail ("3 notes communes | degre caracteristique"),
+                       exploreDetail ("3 notes de l'accord en commun | 1 note(s) de gamme changee(s)");
+
+    // A compatible mode: its text inset 10 pixels at both sides. A suggestion: the chord of its
+    // own scale at the left, half the row wide (with the explore list's key and mode after it),
+    // the detail text right-aligned from the middle to 10 pixels before the right edge.
+    const auto modeRow = [&] (const char* text, juce::Colour colour, int width)
+    {
+        return std::vector<ExpectedText> { { text, modeFont, colour, { 10, 0, width - 20, 25 }, left } };
+    };
+
+    const auto suggestionRow = [&] (const char* chord, const juce::String& detail, int width)
+    {
+        const auto half = width / 2;
+        return std::vector<ExpectedText> { { chord, chordFont, juce::Colours::white, { 10, 0, half, 31 }, left },
+                                           { detail, detailFont, juce::Colours::lightgrey, { half, 0, half - 10, 31 }, right } };
+    };
+
+    struct Case
+    {
+        const char* label;
+        juce::ListBox& list;
+        int row, width;
+        bool selected;
+        juce::Colour background;
+        std::vector<ExpectedText> texts;
+    };
+
+    const Case cases[] {
+        { "the current pair", w.compatibleList(), 7, 700, false, oddRowColour,
+          modeRow ("E Phrygien  (mode actuel)", juce::Colours::lightgreen, 700) },
+        { "another mode, odd width", w.compatibleList(), 0, 701, false, {},
+          modeRow ("C Ionien", juce::Colours::white, 701) },
+        { "a selected mode", w.compatibleList(), 2, 700, true, selectedRowColour,
+          modeRow ("C# Locrien", juce::Colours::white, 700) },
+        { "stay bIII", w.stayList(), 0, 700, false, {},
+          suggestionRow ("G7", stayCharacteristicDetail, 700) },
+        { "stay bVI, odd width", w.stayList(), 1, 701, false, oddRowColour,
+          suggestionRow ("Cmaj7", stayDetail, 701) },
+        { "explore E Locrien I, selected", w.exploreList(), 0, 700, true, selectedRowColour,
+          suggestionRow ("Em7b5  ->  E Locrien", exploreDetail, 700) },
+        { "explore D Eolien II, odd width", w.exploreList(), 5, 701, false, oddRowColour,
+          suggestionRow ("Em7b5  ->  D Eolien", exploreDetail, 701) },
+
+        // Too narrow for the texts: each ends in an ellipsis where its box ends.
+        { "a narrow current pair", w.compatibleList(), 7, 150, false, oddRowColour,
+          modeRow ("E Phrygien  (mode actuel)", juce::Colours::lightgreen, 150) },
+        { "a narrow explore row", w.exploreList(), 0, 240, false, {},
+          suggestionRow ("Em7b5  ->  E Locrien", exploreDetail, 240) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto height = c.list.getRowHeight();
+        const auto painted = paintRow (c.list, c.row, c.width, height, c.selected);
+        expectTexts (painted, painted.getBounds(), c.background, c.texts);
     }
 }
