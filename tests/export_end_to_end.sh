@@ -187,6 +187,7 @@ drag_degree_v_to_target()
 }
 
 drop_count() { local n; n=$(grep -c '^end-of-drop$' "$work/drops" 2>/dev/null); echo "${n:-0}"; }
+drops_reached() { [ "$(drop_count)" -ge "$1" ]; }
 mid_files() { (cd "$exports" && ls -1 -- *.mid) | sort | tr '\n' ' '; }
 
 # A file URI with no raw blank, quote, "#", backquote or stray "%" in its path.
@@ -207,7 +208,7 @@ path_of_uri()
 check_drop()
 {
     local number=$1 file_name=$2
-    check "drop $number reaches the drop target" wait_for [ "$(drop_count)" -ge "$number" ]
+    check "drop $number reaches the drop target" wait_for drops_reached "$number"
 
     local action uri
     action=$(grep '^action=' "$work/drops" | sed -n "${number}p")
