@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (plug-in, tests, benchmarks) in Release and runs
-# the whole test suite: the Linux module's in build/, then the Windows module's under Wine in
-# build-win/ (tools/test-windows.sh).
+# the whole test suite: the Linux module's in build/, then again under the sanitizers in
+# build-sanitize/ (tools/test-sanitizers.sh), then the Windows module's under Wine in build-win/
+# (tools/test-windows.sh).
 # Usage: tools/test.sh [--linux-only] [extra ctest arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +23,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 # All cores at once: tests that share state by accident fail here, not only on some busy day.
 ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+
+tools/test-sanitizers.sh "$@"
 
 if ! $linux_only; then
     tools/test-windows.sh "$@"
