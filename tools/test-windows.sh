@@ -34,6 +34,12 @@ wineserver -p
 trap 'wineserver -k || true' EXIT
 wineboot -u > "$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
 
+# The display has no window manager, and Wine waits 2 s for one each time it hides a window that
+# it has handed to the window manager (a JUCE warning box with its shadow is five windows). Told
+# to hand none over, it hides windows at once.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >> "$build/wineboot.log" 2>&1 \
+    || { cat "$build/wineboot.log"; exit 1; }
+
 for folder in "$WINEPREFIX"/drive_c/users/*/*; do
     if [ -L "$folder" ]; then
         rm "$folder"
