@@ -684,21 +684,24 @@ TEST_F (State, ForeignOrDamagedDataIsIgnoredAndBypassKept)
 
 #if defined (_WIN32)
 //==============================================================================
-// The editor as a Windows host shows it, in a window of the host's own, and the export that its
+// The editor as a Windows host shows it, in a window of the host's own, and the exports that its
 // user makes there: a click on "Exporter MIDI" writes the selected chord into the Windows user's
-// Documents folder.
+// Documents folder, or warns when it cannot.
 namespace
 {
     using WindowsEditor = ModuleTest;
 
-    /** Runs the thread's message loop for a while, as a host's GUI thread does between events:
-        JUCE's windows and its message queue live on this thread.
+    /** Runs the thread's message loop, as a host's GUI thread does between events (JUCE's windows
+        and its message queue live on this thread), until the condition holds or the time is up.
+        Says whether the condition held. The default limit is generous: under Wine a JUCE box can
+        wait 10 s for a COM service that is still starting.
     */
-    void dispatchMessages (DWORD milliseconds)
+    template <typename Condition>
+    bool dispatchMessagesUntil (Condition&& condition, DWORD timeLimitMilliseconds = 30000)
     {
-        const auto end = GetTickCount() + milliseconds;
+        const auto end = GetTickCount() + timeLimitMilliseconds;
 
-        do
+        for (;;)
         {
             MSG message;
 
@@ -708,9 +711,19 @@ namespace
                 DispatchMessageW (&message);
             }
 
-            Sleep (5);
+            if (condition())
+                return true;
+
+            if ((LONG) (end - GetTickCount()) <= 0)
+                return false;
+
+            MsgWaitForMultipleObjects (0, nullptr, FALSE, 5, QS_ALLINPUT);
         }
-        while ((LONG) (end - GetTickCount()) > 0);
+    }
+
+    void dispatchMessages (DWORD milliseconds)
+    {
+        dispatchMessagesUntil ([] { return false; }, milliseconds);
     }
 
     /** A top-level window of the host, into which the plug-in's view is attached. */
@@ -780,7 +793,13 @@ namespace
         return path;
     }
 
-    std::set<std::wstring> fileNamesIn (const std::wstring& folder)
+    std::wstring exportFolder()
+    {
+        return documentsFolder() + L"\\ORVELANDIS_Exports";
+    }
+
+    /** The names of the files and folders in a folder. */
+    std::set<std::wstring> entriesIn (const std::wstring& folder)
     {
         std::set<std::wstring> names;
         WIN32_FIND_DATAW found;
@@ -791,13 +810,36 @@ namespace
 
         do
         {
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            if (std::wstring (found.cFileName) != L"." && std::wstring (found.cFileName) != L"..")
                 names.insert (found.cFileName);
         }
         while (FindNextFileW (search, &found));
 
         FindClose (search);
         return names;
+    }
+
+    std::set<std::wstring> entriesAddedTo (const std::wstring& folder, const std::set<std::wstring>& namesBefore)
+    {
+        auto names = entriesIn (folder);
+
+        for (const auto& name : namesBefore)
+            names.erase (name);
+
+        return names;
+    }
+
+    /** The name that the next export of a chord takes: each export writes a new file, under the
+        first name of this form that nothing in the folder bears.
+    */
+    std::wstring nextExportName (const std::set<std::wstring>& namesInFolder, const std::wstring& chordName)
+    {
+        auto name = L"ORVELANDIS_" + chordName + L".mid";
+
+        for (int n = 2; namesInFolder.count (name) != 0; ++n)
+            name = L"ORVELANDIS_" + chordName + L"(" + std::to_wstring (n) + L").mid";
+
+        return name;
     }
 
     std::vector<unsigned char> contentsOf (const std::wstring& path)
@@ -816,22 +858,81 @@ namespace
         return contents;
     }
 
-    std::vector<std::string> titlesOfThisThreadsVisibleWindows()
+    /** The 68 bytes that the export writes for a chord one bar long, given its four notes. */
+    std::vector<unsigned char> oneBarChordFile (unsigned char root, unsigned char third, unsigned char fifth, unsigned char seventh)
     {
-        std::vector<std::string> titles;
+        return {
+            0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x01, 0x03, 0xC0, 0x4D, 0x54,
+            0x72, 0x6B, 0x00, 0x00, 0x00, 0x2E, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58,
+            0x04, 0x04, 0x02, 0x01, 0x60, 0x00, 0x90, root, 0x64, 0x00, third, 0x64, 0x00, fifth, 0x64, 0x00,
+            seventh, 0x64, 0x9E, 0x00, 0x80, root, 0x00, 0x00, third, 0x00, 0x00, fifth, 0x00, 0x00, seventh, 0x00,
+            0x00, 0xFF, 0x2F, 0x00,
+        };
+    }
 
-        EnumThreadWindows (GetCurrentThreadId(), [] (HWND window, LPARAM list)
+    /** A visible window of this thread with the given title, or none. */
+    HWND visibleWindowOfThisThread (const std::string& title)
+    {
+        struct Search
         {
-            char title[256] = {};
+            const std::string& title;
+            HWND found = nullptr;
+        };
 
-            if (IsWindowVisible (window) && GetWindowTextA (window, title, (int) sizeof (title)) > 0)
-                reinterpret_cast<std::vector<std::string>*> (list)->push_back (title);
+        Search search { title };
+
+        EnumThreadWindows (GetCurrentThreadId(), [] (HWND window, LPARAM searchAddress)
+        {
+            auto& s = *reinterpret_cast<Search*> (searchAddress);
+            char windowTitle[256] = {};
+
+            if (IsWindowVisible (window) && GetWindowTextA (window, windowTitle, (int) sizeof (windowTitle)) > 0
+                  && s.title == windowTitle)
+            {
+                s.found = window;
+                return FALSE;
+            }
 
             return TRUE;
-        }, reinterpret_cast<LPARAM> (&titles));
+        }, reinterpret_cast<LPARAM> (&search));
 
-        return titles;
+        return search.found;
     }
+
+    //==============================================================================
+    /** A plain file where the export folder belongs, for as long as this exists. Whatever earlier
+        tests exported is set aside meanwhile and put back afterwards.
+    */
+    class ExportFolderBlockedByAFile
+    {
+    public:
+        ExportFolderBlockedByAFile()
+        {
+            if (GetFileAttributesW (path.c_str()) != INVALID_FILE_ATTRIBUTES)
+                folderSetAside = MoveFileW (path.c_str(), setAsidePath.c_str()) != FALSE;
+
+            const auto file = CreateFileW (path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            isInPlace = file != INVALID_HANDLE_VALUE;
+
+            if (isInPlace)
+                CloseHandle (file);
+        }
+
+        ~ExportFolderBlockedByAFile()
+        {
+            if (isInPlace)
+                DeleteFileW (path.c_str());
+
+            if (folderSetAside)
+                MoveFileW (setAsidePath.c_str(), path.c_str());
+        }
+
+        bool isInPlace = false;
+
+    private:
+        const std::wstring path = exportFolder(), setAsidePath = path + L" (set aside)";
+        bool folderSetAside = false;
+    };
 }
 
 TEST_F (WindowsEditor, OpensAsAnHwndViewOfFixedSize)
@@ -864,13 +965,8 @@ TEST_F (WindowsEditor, OpensAsAnHwndViewOfFixedSize)
 
 TEST_F (WindowsEditor, ExportButtonWritesTheChordIntoTheUsersDocuments)
 {
-    // Each export writes a new file: the first name of this form that no earlier file holds.
-    const auto exportFolder = documentsFolder() + L"\\ORVELANDIS_Exports";
-    const auto namesBefore = fileNamesIn (exportFolder);
-    std::wstring expectedName = L"ORVELANDIS_Em7.mid";
-
-    for (int n = 2; namesBefore.count (expectedName) != 0; ++n)
-        expectedName = L"ORVELANDIS_Em7(" + std::to_wstring (n) + L").mid";
+    const auto namesBefore = entriesIn (exportFolder());
+    const auto expectedName = nextExportName (namesBefore, L"Em7");
 
     OpenEditor editor;
     const auto pluginWindow = editor.window.pluginWindow();
@@ -880,25 +976,60 @@ TEST_F (WindowsEditor, ExportButtonWritesTheChordIntoTheUsersDocuments)
     // x 598-719, y 172-198.
     click (pluginWindow, 598 + 122 / 2, 172 + 27 / 2);
 
-    auto newNames = fileNamesIn (exportFolder);
-
-    for (const auto& name : namesBefore)
-        newNames.erase (name);
-
-    EXPECT_EQ (newNames, std::set<std::wstring> { expectedName });
-
-    const std::vector<unsigned char> em7OneBar {
-        0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x01, 0x03, 0xC0, 0x4D, 0x54,
-        0x72, 0x6B, 0x00, 0x00, 0x00, 0x2E, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58,
-        0x04, 0x04, 0x02, 0x01, 0x60, 0x00, 0x90, 0x34, 0x64, 0x00, 0x37, 0x64, 0x00, 0x3B, 0x64, 0x00,
-        0x3E, 0x64, 0x9E, 0x00, 0x80, 0x34, 0x00, 0x00, 0x37, 0x00, 0x00, 0x3B, 0x00, 0x00, 0x3E, 0x00,
-        0x00, 0xFF, 0x2F, 0x00,
-    };
-
-    EXPECT_EQ (contentsOf (exportFolder + L"\\" + expectedName), em7OneBar);
+    EXPECT_EQ (entriesAddedTo (exportFolder(), namesBefore), std::set<std::wstring> { expectedName });
+    EXPECT_EQ (contentsOf (exportFolder() + L"\\" + expectedName), oneBarChordFile (0x34, 0x37, 0x3B, 0x3E));
 
     // A written file is revealed, not warned about.
-    for (const auto& title : titlesOfThisThreadsVisibleWindows())
-        EXPECT_NE (title, "ORVELANDIS");
+    EXPECT_EQ (visibleWindowOfThisThread ("ORVELANDIS"), nullptr);
+}
+
+TEST_F (WindowsEditor, ExportButtonWarnsWhenTheExportFolderCannotBeMade)
+{
+    const ExportFolderBlockedByAFile blockedFolder;
+    ASSERT_TRUE (blockedFolder.isInPlace) << "cannot put a file where the export folder belongs";
+
+    const auto documentsBefore = entriesIn (documentsFolder());
+
+    OpenEditor editor;
+    const auto pluginWindow = editor.window.pluginWindow();
+    ASSERT_NE (pluginWindow, nullptr);
+
+    click (pluginWindow, 598 + 122 / 2, 172 + 27 / 2);
+
+    // Nothing is written: the file in the way stays an empty file, and nothing joins it.
+    EXPECT_EQ (entriesIn (documentsFolder()), documentsBefore);
+    EXPECT_EQ (GetFileAttributesW (exportFolder().c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << "the file in the way is gone";
+    EXPECT_TRUE (contentsOf (exportFolder()).empty()) << "something was written into the file in the way";
+
+    // JUCE's own warning box: a top-level window of the editor's thread, in front of the host's.
+    HWND box = nullptr;
+    EXPECT_TRUE (dispatchMessagesUntil ([&] { return (box = visibleWindowOfThisThread ("ORVELANDIS")) != nullptr; }))
+        << "no warning box titled \"ORVELANDIS\" is shown";
+
+    if (box == nullptr)
+        return;
+
+    char className[256] = {};
+    GetClassNameA (box, className, (int) sizeof (className));
+    EXPECT_EQ (std::string (className).rfind ("JUCE_", 0), 0u) << "the box is a window of class " << className;
+    EXPECT_EQ (GetAncestor (box, GA_PARENT), GetDesktopWindow()) << "the box is not a top-level window";
+    EXPECT_TRUE (IsWindowEnabled (box));
+
+    RECT area {};
+    GetWindowRect (box, &area);
+    EXPECT_GT (area.right - area.left, 100);
+    EXPECT_GT (area.bottom - area.top, 50);
+
+    bool isInFrontOfTheHost = false;
+
+    for (auto window = GetWindow (box, GW_HWNDNEXT); window != nullptr; window = GetWindow (window, GW_HWNDNEXT))
+        isInFrontOfTheHost = isInFrontOfTheHost || window == editor.window.handle;
+
+    EXPECT_TRUE (isInFrontOfTheHost) << "the box is behind the host's window";
+
+    // Closed as the system closes a window, the box goes away.
+    PostMessageW (box, WM_CLOSE, 0, 0);
+    EXPECT_TRUE (dispatchMessagesUntil ([] { return visibleWindowOfThisThread ("ORVELANDIS") == nullptr; }))
+        << "the warning box does not close";
 }
 #endif
