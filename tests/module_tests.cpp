@@ -24,9 +24,12 @@
 #include <vector>
 
 #if defined (_WIN32)
+ #include "windows_file_drop_target.h"
+
  #include <pluginterfaces/gui/iplugview.h>
 
  #include <set>
+ #include <utility>
 
  #ifndef NOMINMAX
   #define NOMINMAX
@@ -686,7 +689,8 @@ TEST_F (State, ForeignOrDamagedDataIsIgnoredAndBypassKept)
 //==============================================================================
 // The editor as a Windows host shows it, in a window of the host's own, and the exports that its
 // user makes there: a click on "Exporter MIDI" writes the selected chord into the Windows user's
-// Documents folder, or warns when it cannot.
+// Documents folder, or warns when it cannot; a degree button dragged onto another window drops
+// its chord's new file there.
 namespace
 {
     using WindowsEditor = ModuleTest;
@@ -900,6 +904,58 @@ namespace
     }
 
     //==============================================================================
+    /** Mouse input as the mouse itself gives it: Windows sends it to the window under the pointer
+        or to the window that captured the mouse, whichever thread that window belongs to.
+    */
+    void sendMouseInput (POINT screenPosition, DWORD buttonFlags = 0)
+    {
+        // Absolute positions count in 65536ths of the primary screen; rounded up, they come back
+        // as the same pixel.
+        const auto width = GetSystemMetrics (SM_CXSCREEN);
+        const auto height = GetSystemMetrics (SM_CYSCREEN);
+
+        INPUT input {};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = (screenPosition.x * 65536 + width - 1) / width;
+        input.mi.dy = (screenPosition.y * 65536 + height - 1) / height;
+        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttonFlags;
+        SendInput (1, &input, sizeof (input));
+    }
+
+    /** The left button pressed at a point of the screen and held down while the pointer moves;
+        released, wherever the pointer is, at the latest when this goes out of scope, so that a
+        failed test leaves no button down.
+    */
+    class LeftButtonPress
+    {
+    public:
+        explicit LeftButtonPress (POINT start)
+            : position (start)
+        {
+            sendMouseInput (position);
+            sendMouseInput (position, MOUSEEVENTF_LEFTDOWN);
+        }
+
+        ~LeftButtonPress()   { release(); }
+
+        void moveTo (POINT newPosition)
+        {
+            position = newPosition;
+            sendMouseInput (position);
+        }
+
+        void release()
+        {
+            if (std::exchange (isDown, false))
+                sendMouseInput (position, MOUSEEVENTF_LEFTUP);
+        }
+
+    private:
+        POINT position;
+        bool isDown = true;
+    };
+
+    //==============================================================================
     /** A plain file where the export folder belongs, for as long as this exists. Whatever earlier
         tests exported is set aside meanwhile and put back afterwards.
     */
@@ -1031,5 +1087,87 @@ TEST_F (WindowsEditor, ExportButtonWarnsWhenTheExportFolderCannotBeMade)
     PostMessageW (box, WM_CLOSE, 0, 0);
     EXPECT_TRUE (dispatchMessagesUntil ([] { return visibleWindowOfThisThread ("ORVELANDIS") == nullptr; }))
         << "the warning box does not close";
+}
+
+TEST_F (WindowsEditor, DraggedDegreeButtonDropsItsNewFileOntoAnotherWindow)
+{
+    // Right of the host's window, as another program's window would be. It outlives the editor:
+    // the drag's last calls, which release the drop target, may still be on their way after the
+    // drop, and closing the plug-in waits for the drag to end.
+    FileDropTargetWindow dropTarget ({ 850, 100, 1150, 400 });
+    ASSERT_TRUE (dropTarget.registeredAsDropTarget());
+
+    OpenEditor editor;
+    const auto pluginWindow = editor.window.pluginWindow();
+    ASSERT_NE (pluginWindow, nullptr);
+
+    // The window opens on E Phrygien, whose degree V is Bm7b5; its button lies at x 420-514,
+    // y 105-142. Nothing lies at x 10, y 155.
+    POINT degreeV { 20 + 4 * 100 + 47, 105 + 19 }, background { 10, 155 };
+    ClientToScreen (pluginWindow, &degreeV);
+    ClientToScreen (pluginWindow, &background);
+
+    for (int drag = 1; drag <= 2; ++drag)
+    {
+        SCOPED_TRACE ("drag " + std::to_string (drag));
+
+        // A click on the background first. Under Wine the first drag of a process leaves the
+        // editor holding its press: JUCE attaches its message thread's input to the thread that
+        // it starts for the drag, Wine then gives the message thread a fresh input state without
+        // the mouse capture (and sends no WM_CAPTURECHANGED), and the release goes to the drag's
+        // own window. JUCE would take the next press for the old one going on; a click ends it.
+        {
+            LeftButtonPress click (background);
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return GetCapture() == pluginWindow; }))
+                << "the editor's window does not take a click";
+        }
+
+        ASSERT_TRUE (dispatchMessagesUntil ([] { return GetCapture() == nullptr; }))
+            << "the editor's window does not take the release of a click";
+
+        const auto namesBefore = entriesIn (exportFolder());
+        const auto expectedName = nextExportName (namesBefore, L"Bm7b5");
+        const auto expectedPath = exportFolder() + L"\\" + expectedName;
+        const auto before = dropTarget.record();
+
+        {
+            LeftButtonPress press (degreeV);
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return GetCapture() == pluginWindow; }))
+                << "the editor's window does not take the press";
+
+            // Past the framework's drag threshold, still over the button: the export.
+            press.moveTo ({ degreeV.x + 10, degreeV.y });
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! entriesAddedTo (exportFolder(), namesBefore).empty(); }))
+                << "the drag exports nothing";
+
+            press.moveTo (dropTarget.centre());
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return dropTarget.record().numDragsEntered > before.numDragsEntered; }))
+                << "the drag does not reach the drop target";
+
+            press.release();
+        }
+
+        ASSERT_TRUE (dispatchMessagesUntil ([&] { return dropTarget.record().drops.size() > before.drops.size(); }))
+            << "the release drops nothing";
+
+        const auto after = dropTarget.record();
+        EXPECT_EQ (after.drops.size(), before.drops.size() + 1);
+        EXPECT_EQ (after.drops.back(), std::vector<std::wstring> { expectedPath });
+
+        // Copy only, in every offer: the drop target cannot move the file away.
+        const std::vector<DWORD> offers (after.offeredEffects.begin() + (std::ptrdiff_t) before.offeredEffects.size(),
+                                         after.offeredEffects.end());
+        EXPECT_FALSE (offers.empty()) << "the drop target was offered nothing";
+
+        for (const auto offer : offers)
+            EXPECT_EQ (offer, (DWORD) DROPEFFECT_COPY) << "the drag offers more than a copy";
+
+        // Exactly one new file, the chord of degree V, still there after the drop.
+        EXPECT_EQ (entriesAddedTo (exportFolder(), namesBefore), std::set<std::wstring> { expectedName });
+        EXPECT_EQ (contentsOf (expectedPath), oneBarChordFile (0x3B, 0x3E, 0x41, 0x45));
+    }
+
+    // A drag shows no message.
+    EXPECT_EQ (visibleWindowOfThisThread ("ORVELANDIS"), nullptr);
 }
 #endif
