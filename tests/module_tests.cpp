@@ -24,9 +24,12 @@
 #include <vector>
 
 #if defined (_WIN32)
+ #include "windows_file_drop_target.h"
+
  #include <pluginterfaces/gui/iplugview.h>
 
  #include <set>
+ #include <utility>
 
  #ifndef NOMINMAX
   #define NOMINMAX
@@ -684,21 +687,25 @@ TEST_F (State, ForeignOrDamagedDataIsIgnoredAndBypassKept)
 
 #if defined (_WIN32)
 //==============================================================================
-// The editor as a Windows host shows it, in a window of the host's own, and the export that its
+// The editor as a Windows host shows it, in a window of the host's own, and the exports that its
 // user makes there: a click on "Exporter MIDI" writes the selected chord into the Windows user's
-// Documents folder.
+// Documents folder, or warns when it cannot; a degree button dragged onto another window drops
+// its chord's new file there.
 namespace
 {
     using WindowsEditor = ModuleTest;
 
-    /** Runs the thread's message loop for a while, as a host's GUI thread does between events:
-        JUCE's windows and its message queue live on this thread.
+    /** Runs the thread's message loop, as a host's GUI thread does between events (JUCE's windows
+        and its message queue live on this thread), until the condition holds or the time is up.
+        Says whether the condition held. The default limit is generous: under Wine a JUCE box can
+        wait 10 s for a COM service that is still starting.
     */
-    void dispatchMessages (DWORD milliseconds)
+    template <typename Condition>
+    bool dispatchMessagesUntil (Condition&& condition, DWORD timeLimitMilliseconds = 30000)
     {
-        const auto end = GetTickCount() + milliseconds;
+        const auto end = GetTickCount() + timeLimitMilliseconds;
 
-        do
+        for (;;)
         {
             MSG message;
 
@@ -708,9 +715,19 @@ namespace
                 DispatchMessageW (&message);
             }
 
-            Sleep (5);
+            if (condition())
+                return true;
+
+            if ((LONG) (end - GetTickCount()) <= 0)
+                return false;
+
+            MsgWaitForMultipleObjects (0, nullptr, FALSE, 5, QS_ALLINPUT);
         }
-        while ((LONG) (end - GetTickCount()) > 0);
+    }
+
+    void dispatchMessages (DWORD milliseconds)
+    {
+        dispatchMessagesUntil ([] { return false; }, milliseconds);
     }
 
     /** A top-level window of the host, into which the plug-in's view is attached. */
@@ -780,7 +797,13 @@ namespace
         return path;
     }
 
-    std::set<std::wstring> fileNamesIn (const std::wstring& folder)
+    std::wstring exportFolder()
+    {
+        return documentsFolder() + L"\\ORVELANDIS_Exports";
+    }
+
+    /** The names of the files and folders in a folder. */
+    std::set<std::wstring> entriesIn (const std::wstring& folder)
     {
         std::set<std::wstring> names;
         WIN32_FIND_DATAW found;
@@ -791,13 +814,36 @@ namespace
 
         do
         {
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            if (std::wstring (found.cFileName) != L"." && std::wstring (found.cFileName) != L"..")
                 names.insert (found.cFileName);
         }
         while (FindNextFileW (search, &found));
 
         FindClose (search);
         return names;
+    }
+
+    std::set<std::wstring> entriesAddedTo (const std::wstring& folder, const std::set<std::wstring>& namesBefore)
+    {
+        auto names = entriesIn (folder);
+
+        for (const auto& name : namesBefore)
+            names.erase (name);
+
+        return names;
+    }
+
+    /** The name that the next export of a chord takes: each export writes a new file, under the
+        first name of this form that nothing in the folder bears.
+    */
+    std::wstring nextExportName (const std::set<std::wstring>& namesInFolder, const std::wstring& chordName)
+    {
+        auto name = L"ORVELANDIS_" + chordName + L".mid";
+
+        for (int n = 2; namesInFolder.count (name) != 0; ++n)
+            name = L"ORVELANDIS_" + chordName + L"(" + std::to_wstring (n) + L").mid";
+
+        return name;
     }
 
     std::vector<unsigned char> contentsOf (const std::wstring& path)
@@ -816,22 +862,133 @@ namespace
         return contents;
     }
 
-    std::vector<std::string> titlesOfThisThreadsVisibleWindows()
+    /** The 68 bytes that the export writes for a chord one bar long, given its four notes. */
+    std::vector<unsigned char> oneBarChordFile (unsigned char root, unsigned char third, unsigned char fifth, unsigned char seventh)
     {
-        std::vector<std::string> titles;
+        return {
+            0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x01, 0x03, 0xC0, 0x4D, 0x54,
+            0x72, 0x6B, 0x00, 0x00, 0x00, 0x2E, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58,
+            0x04, 0x04, 0x02, 0x01, 0x60, 0x00, 0x90, root, 0x64, 0x00, third, 0x64, 0x00, fifth, 0x64, 0x00,
+            seventh, 0x64, 0x9E, 0x00, 0x80, root, 0x00, 0x00, third, 0x00, 0x00, fifth, 0x00, 0x00, seventh, 0x00,
+            0x00, 0xFF, 0x2F, 0x00,
+        };
+    }
 
-        EnumThreadWindows (GetCurrentThreadId(), [] (HWND window, LPARAM list)
+    /** A visible window of this thread with the given title, or none. */
+    HWND visibleWindowOfThisThread (const std::string& title)
+    {
+        struct Search
         {
-            char title[256] = {};
+            const std::string& title;
+            HWND found = nullptr;
+        };
 
-            if (IsWindowVisible (window) && GetWindowTextA (window, title, (int) sizeof (title)) > 0)
-                reinterpret_cast<std::vector<std::string>*> (list)->push_back (title);
+        Search search { title };
+
+        EnumThreadWindows (GetCurrentThreadId(), [] (HWND window, LPARAM searchAddress)
+        {
+            auto& s = *reinterpret_cast<Search*> (searchAddress);
+            char windowTitle[256] = {};
+
+            if (IsWindowVisible (window) && GetWindowTextA (window, windowTitle, (int) sizeof (windowTitle)) > 0
+                  && s.title == windowTitle)
+            {
+                s.found = window;
+                return FALSE;
+            }
 
             return TRUE;
-        }, reinterpret_cast<LPARAM> (&titles));
+        }, reinterpret_cast<LPARAM> (&search));
 
-        return titles;
+        return search.found;
     }
+
+    //==============================================================================
+    /** Mouse input as the mouse itself gives it: Windows sends it to the window under the pointer
+        or to the window that captured the mouse, whichever thread that window belongs to.
+    */
+    void sendMouseInput (POINT screenPosition, DWORD buttonFlags = 0)
+    {
+        // Absolute positions count in 65536ths of the primary screen; rounded up, they come back
+        // as the same pixel.
+        const auto width = GetSystemMetrics (SM_CXSCREEN);
+        const auto height = GetSystemMetrics (SM_CYSCREEN);
+
+        INPUT input {};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = (screenPosition.x * 65536 + width - 1) / width;
+        input.mi.dy = (screenPosition.y * 65536 + height - 1) / height;
+        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttonFlags;
+        SendInput (1, &input, sizeof (input));
+    }
+
+    /** The left button pressed at a point of the screen and held down while the pointer moves;
+        released, wherever the pointer is, at the latest when this goes out of scope, so that a
+        failed test leaves no button down.
+    */
+    class LeftButtonPress
+    {
+    public:
+        explicit LeftButtonPress (POINT start)
+            : position (start)
+        {
+            sendMouseInput (position);
+            sendMouseInput (position, MOUSEEVENTF_LEFTDOWN);
+        }
+
+        ~LeftButtonPress()   { release(); }
+
+        void moveTo (POINT newPosition)
+        {
+            position = newPosition;
+            sendMouseInput (position);
+        }
+
+        void release()
+        {
+            if (std::exchange (isDown, false))
+                sendMouseInput (position, MOUSEEVENTF_LEFTUP);
+        }
+
+    private:
+        POINT position;
+        bool isDown = true;
+    };
+
+    //==============================================================================
+    /** A plain file where the export folder belongs, for as long as this exists. Whatever earlier
+        tests exported is set aside meanwhile and put back afterwards.
+    */
+    class ExportFolderBlockedByAFile
+    {
+    public:
+        ExportFolderBlockedByAFile()
+        {
+            if (GetFileAttributesW (path.c_str()) != INVALID_FILE_ATTRIBUTES)
+                folderSetAside = MoveFileW (path.c_str(), setAsidePath.c_str()) != FALSE;
+
+            const auto file = CreateFileW (path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            isInPlace = file != INVALID_HANDLE_VALUE;
+
+            if (isInPlace)
+                CloseHandle (file);
+        }
+
+        ~ExportFolderBlockedByAFile()
+        {
+            if (isInPlace)
+                DeleteFileW (path.c_str());
+
+            if (folderSetAside)
+                MoveFileW (setAsidePath.c_str(), path.c_str());
+        }
+
+        bool isInPlace = false;
+
+    private:
+        const std::wstring path = exportFolder(), setAsidePath = path + L" (set aside)";
+        bool folderSetAside = false;
+    };
 }
 
 TEST_F (WindowsEditor, OpensAsAnHwndViewOfFixedSize)
@@ -864,13 +1021,8 @@ TEST_F (WindowsEditor, OpensAsAnHwndViewOfFixedSize)
 
 TEST_F (WindowsEditor, ExportButtonWritesTheChordIntoTheUsersDocuments)
 {
-    // Each export writes a new file: the first name of this form that no earlier file holds.
-    const auto exportFolder = documentsFolder() + L"\\ORVELANDIS_Exports";
-    const auto namesBefore = fileNamesIn (exportFolder);
-    std::wstring expectedName = L"ORVELANDIS_Em7.mid";
-
-    for (int n = 2; namesBefore.count (expectedName) != 0; ++n)
-        expectedName = L"ORVELANDIS_Em7(" + std::to_wstring (n) + L").mid";
+    const auto namesBefore = entriesIn (exportFolder());
+    const auto expectedName = nextExportName (namesBefore, L"Em7");
 
     OpenEditor editor;
     const auto pluginWindow = editor.window.pluginWindow();
@@ -880,25 +1032,142 @@ TEST_F (WindowsEditor, ExportButtonWritesTheChordIntoTheUsersDocuments)
     // x 598-719, y 172-198.
     click (pluginWindow, 598 + 122 / 2, 172 + 27 / 2);
 
-    auto newNames = fileNamesIn (exportFolder);
-
-    for (const auto& name : namesBefore)
-        newNames.erase (name);
-
-    EXPECT_EQ (newNames, std::set<std::wstring> { expectedName });
-
-    const std::vector<unsigned char> em7OneBar {
-        0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x01, 0x03, 0xC0, 0x4D, 0x54,
-        0x72, 0x6B, 0x00, 0x00, 0x00, 0x2E, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58,
-        0x04, 0x04, 0x02, 0x01, 0x60, 0x00, 0x90, 0x34, 0x64, 0x00, 0x37, 0x64, 0x00, 0x3B, 0x64, 0x00,
-        0x3E, 0x64, 0x9E, 0x00, 0x80, 0x34, 0x00, 0x00, 0x37, 0x00, 0x00, 0x3B, 0x00, 0x00, 0x3E, 0x00,
-        0x00, 0xFF, 0x2F, 0x00,
-    };
-
-    EXPECT_EQ (contentsOf (exportFolder + L"\\" + expectedName), em7OneBar);
+    EXPECT_EQ (entriesAddedTo (exportFolder(), namesBefore), std::set<std::wstring> { expectedName });
+    EXPECT_EQ (contentsOf (exportFolder() + L"\\" + expectedName), oneBarChordFile (0x34, 0x37, 0x3B, 0x3E));
 
     // A written file is revealed, not warned about.
-    for (const auto& title : titlesOfThisThreadsVisibleWindows())
-        EXPECT_NE (title, "ORVELANDIS");
+    EXPECT_EQ (visibleWindowOfThisThread ("ORVELANDIS"), nullptr);
+}
+
+TEST_F (WindowsEditor, ExportButtonWarnsWhenTheExportFolderCannotBeMade)
+{
+    const ExportFolderBlockedByAFile blockedFolder;
+    ASSERT_TRUE (blockedFolder.isInPlace) << "cannot put a file where the export folder belongs";
+
+    const auto documentsBefore = entriesIn (documentsFolder());
+
+    OpenEditor editor;
+    const auto pluginWindow = editor.window.pluginWindow();
+    ASSERT_NE (pluginWindow, nullptr);
+
+    click (pluginWindow, 598 + 122 / 2, 172 + 27 / 2);
+
+    // Nothing is written: the file in the way stays an empty file, and nothing joins it.
+    EXPECT_EQ (entriesIn (documentsFolder()), documentsBefore);
+    EXPECT_EQ (GetFileAttributesW (exportFolder().c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << "the file in the way is gone";
+    EXPECT_TRUE (contentsOf (exportFolder()).empty()) << "something was written into the file in the way";
+
+    // JUCE's own warning box: a top-level window of the editor's thread, in front of the host's.
+    HWND box = nullptr;
+    EXPECT_TRUE (dispatchMessagesUntil ([&] { return (box = visibleWindowOfThisThread ("ORVELANDIS")) != nullptr; }))
+        << "no warning box titled \"ORVELANDIS\" is shown";
+
+    if (box == nullptr)
+        return;
+
+    char className[256] = {};
+    GetClassNameA (box, className, (int) sizeof (className));
+    EXPECT_EQ (std::string (className).rfind ("JUCE_", 0), 0u) << "the box is a window of class " << className;
+    EXPECT_EQ (GetAncestor (box, GA_PARENT), GetDesktopWindow()) << "the box is not a top-level window";
+    EXPECT_TRUE (IsWindowEnabled (box));
+
+    RECT area {};
+    GetWindowRect (box, &area);
+    EXPECT_GT (area.right - area.left, 100);
+    EXPECT_GT (area.bottom - area.top, 50);
+
+    bool isInFrontOfTheHost = false;
+
+    for (auto window = GetWindow (box, GW_HWNDNEXT); window != nullptr; window = GetWindow (window, GW_HWNDNEXT))
+        isInFrontOfTheHost = isInFrontOfTheHost || window == editor.window.handle;
+
+    EXPECT_TRUE (isInFrontOfTheHost) << "the box is behind the host's window";
+
+    // Closed as the system closes a window, the box goes away.
+    PostMessageW (box, WM_CLOSE, 0, 0);
+    EXPECT_TRUE (dispatchMessagesUntil ([] { return visibleWindowOfThisThread ("ORVELANDIS") == nullptr; }))
+        << "the warning box does not close";
+}
+
+TEST_F (WindowsEditor, DraggedDegreeButtonDropsItsNewFileOntoAnotherWindow)
+{
+    // Right of the host's window, as another program's window would be. It outlives the editor:
+    // the drag's last calls, which release the drop target, may still be on their way after the
+    // drop, and closing the plug-in waits for the drag to end.
+    FileDropTargetWindow dropTarget ({ 850, 100, 1150, 400 });
+    ASSERT_TRUE (dropTarget.registeredAsDropTarget());
+
+    OpenEditor editor;
+    const auto pluginWindow = editor.window.pluginWindow();
+    ASSERT_NE (pluginWindow, nullptr);
+
+    // The window opens on E Phrygien, whose degree V is Bm7b5; its button lies at x 420-514,
+    // y 105-142. Nothing lies at x 10, y 155.
+    POINT degreeV { 20 + 4 * 100 + 47, 105 + 19 }, background { 10, 155 };
+    ClientToScreen (pluginWindow, &degreeV);
+    ClientToScreen (pluginWindow, &background);
+
+    for (int drag = 1; drag <= 2; ++drag)
+    {
+        SCOPED_TRACE ("drag " + std::to_string (drag));
+
+        // A click on the background first. Under Wine the first drag of a process leaves the
+        // editor holding its press: JUCE attaches its message thread's input to the thread that
+        // it starts for the drag, Wine then gives the message thread a fresh input state without
+        // the mouse capture (and sends no WM_CAPTURECHANGED), and the release goes to the drag's
+        // own window. JUCE would take the next press for the old one going on; a click ends it.
+        {
+            LeftButtonPress click (background);
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return GetCapture() == pluginWindow; }))
+                << "the editor's window does not take a click";
+        }
+
+        ASSERT_TRUE (dispatchMessagesUntil ([] { return GetCapture() == nullptr; }))
+            << "the editor's window does not take the release of a click";
+
+        const auto namesBefore = entriesIn (exportFolder());
+        const auto expectedName = nextExportName (namesBefore, L"Bm7b5");
+        const auto expectedPath = exportFolder() + L"\\" + expectedName;
+        const auto before = dropTarget.record();
+
+        {
+            LeftButtonPress press (degreeV);
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return GetCapture() == pluginWindow; }))
+                << "the editor's window does not take the press";
+
+            // Past the framework's drag threshold, still over the button: the export.
+            press.moveTo ({ degreeV.x + 10, degreeV.y });
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return ! entriesAddedTo (exportFolder(), namesBefore).empty(); }))
+                << "the drag exports nothing";
+
+            press.moveTo (dropTarget.centre());
+            ASSERT_TRUE (dispatchMessagesUntil ([&] { return dropTarget.record().numDragsEntered > before.numDragsEntered; }))
+                << "the drag does not reach the drop target";
+
+            press.release();
+        }
+
+        ASSERT_TRUE (dispatchMessagesUntil ([&] { return dropTarget.record().drops.size() > before.drops.size(); }))
+            << "the release drops nothing";
+
+        const auto after = dropTarget.record();
+        EXPECT_EQ (after.drops.size(), before.drops.size() + 1);
+        EXPECT_EQ (after.drops.back(), std::vector<std::wstring> { expectedPath });
+
+        // Copy only, in every offer: the drop target cannot move the file away.
+        const std::vector<DWORD> offers (after.offeredEffects.begin() + (std::ptrdiff_t) before.offeredEffects.size(),
+                                         after.offeredEffects.end());
+        EXPECT_FALSE (offers.empty()) << "the drop target was offered nothing";
+
+        for (const auto offer : offers)
+            EXPECT_EQ (offer, (DWORD) DROPEFFECT_COPY) << "the drag offers more than a copy";
+
+        // Exactly one new file, the chord of degree V, still there after the drop.
+        EXPECT_EQ (entriesAddedTo (exportFolder(), namesBefore), std::set<std::wstring> { expectedName });
+        EXPECT_EQ (contentsOf (expectedPath), oneBarChordFile (0x3B, 0x3E, 0x41, 0x45));
+    }
+
+    // A drag shows no message.
+    EXPECT_EQ (visibleWindowOfThisThread ("ORVELANDIS"), nullptr);
 }
 #endif

@@ -27,9 +27,18 @@ mkdir -p "$HOME" "$WINEPREFIX"
 # The server must belong to this display session, or windows cannot be created later on.
 # wineboot starts Wine's background services here, their output going to its log: started later
 # by a test program, they would keep ctest's output pipe open and ctest would never return.
+# "-u" makes the prefix and returns once that is done, with one service manager running; "-i"
+# leaves the prefix being made in the background and starts a second one, and the RPC service
+# then cannot start: each COM lookup that needs it (JUCE's boxes, "reveal") waits 3 to 10 s.
 wineserver -p
 trap 'wineserver -k || true' EXIT
-wineboot -i > "$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
+wineboot -u > "$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
+
+# The display has no window manager, and Wine waits 2 s for one each time it hides a window that
+# it has handed to the window manager (a JUCE warning box with its shadow is five windows). Told
+# to hand none over, it hides windows at once.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >> "$build/wineboot.log" 2>&1 \
+    || { cat "$build/wineboot.log"; exit 1; }
 
 for folder in "$WINEPREFIX"/drive_c/users/*/*; do
     if [ -L "$folder" ]; then
