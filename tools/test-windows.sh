@@ -21,8 +21,9 @@ shift
 export WINEPREFIX="$PWD/$build/wine-prefix"
 export WINEDEBUG=-all
 export HOME="$PWD/$build/wine-home"
-rm -rf "$WINEPREFIX" "$HOME"
-mkdir -p "$HOME" "$WINEPREFIX"
+export TMPDIR="$PWD/$build/wine-tmp"    # where wineserver makes its socket's folder
+rm -rf "$WINEPREFIX" "$HOME" "$TMPDIR"
+mkdir -p "$HOME" "$WINEPREFIX" "$TMPDIR"
 
 # The server must belong to this display session, or windows cannot be created later on.
 # wineboot starts Wine's background services here, their output going to its log: started later
