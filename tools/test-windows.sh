@@ -21,7 +21,10 @@ shift
 export WINEPREFIX="$PWD/$build/wine-prefix"
 export WINEDEBUG=-all
 export HOME="$PWD/$build/wine-home"
-export TMPDIR="$PWD/$build/wine-tmp"    # where wineserver makes its socket's folder
+# Wine's OpenGL (Mesa) looks for its shader cache in the user's own home unless told; wineserver
+# makes its socket's folder in TMPDIR.
+export XDG_CACHE_HOME="$HOME/.cache"
+export TMPDIR="$PWD/$build/wine-tmp"
 rm -rf "$WINEPREFIX" "$HOME" "$TMPDIR"
 mkdir -p "$HOME" "$WINEPREFIX" "$TMPDIR"
 
