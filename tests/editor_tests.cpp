@@ -474,8 +474,9 @@ TEST (EditorPainting, BackgroundHeadingsAndListStripes)
                               juce::Point<int> (400, 90) })
         EXPECT_EQ (image.getPixelAt (point.x, point.y), windowColour) << point.toString();
 
-    // Each heading reads as its text, in light grey at height 11, top left in its box; the area
-    // compared reaches 4 pixels beyond the box at each side. The strip right of "ACCORD" is empty.
+    // Each heading reads as its text, in light grey at height 11, left-justified in its box; the
+    // area compared reaches 4 pixels beyond the box at each side. The strip right of "ACCORD" is
+    // empty.
     const std::pair<const char*, juce::Rectangle<int>> headings[] {
         { "DEGRES MIDI (glisser vers Cubase)",          { 20, 83, 270, 18 } },
         { "DUREE",                                      { 562, 83, 60, 18 } },

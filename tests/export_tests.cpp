@@ -155,14 +155,13 @@ namespace
     /** A private HOME, XDG folders and working directory for one test, with a recording
         xdg-open first on PATH so that no test ever opens a real file browser.
     */
-    class TemporaryHome  : private TemporaryFolder
+    class TemporaryHome  : public TemporaryFolder
     {
     public:
         TemporaryHome()
             : TemporaryFolder ("orvelandis-export-test"),
-              root (folder),
-              home (root.getChildFile ("home")),
-              bin (root.getChildFile ("bin")),
+              home (folder.getChildFile ("home")),
+              bin (folder.getChildFile ("bin")),
               homeVariable ("HOME", home.getFullPathName()),
               configVariable ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName()),
               dataVariable ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName()),
@@ -172,7 +171,7 @@ namespace
         {
             home.createDirectory();
             bin.createDirectory();
-            root.setAsCurrentWorkingDirectory();
+            folder.setAsCurrentWorkingDirectory();
 
             // Records each call as its argument count and arguments, NUL-terminated.
             const auto opener = bin.getChildFile ("xdg-open");
@@ -243,7 +242,7 @@ namespace
             return openerCalls();
         }
 
-        const juce::File root, home, bin;
+        const juce::File home, bin;
 
     private:
         ScopedEnvironmentVariable homeVariable, configVariable, dataVariable, cacheVariable, pathVariable;
@@ -694,13 +693,13 @@ namespace
     TEST_F (ExportTest, MissingDocumentsFolderAndParentsAreCreated)
     {
         // HOME itself does not exist yet: Documents, its parent and the export folder are made.
-        ScopedEnvironmentVariable missingHome ("HOME", home.root.getChildFile ("not/yet/home").getFullPathName());
+        ScopedEnvironmentVariable missingHome ("HOME", home.folder.getChildFile ("not/yet/home").getFullPathName());
         ASSERT_FALSE (documents().getParentDirectory().exists());
 
         const auto file = editor->exportChordToMidiFile (-1);
 
         ASSERT_TRUE (file.existsAsFile());
-        EXPECT_EQ (file, home.root.getChildFile ("not/yet/home/Documents/ORVELANDIS_Exports/ORVELANDIS_Em7.mid"));
+        EXPECT_EQ (file, home.folder.getChildFile ("not/yet/home/Documents/ORVELANDIS_Exports/ORVELANDIS_Em7.mid"));
     }
 
     TEST_F (ExportTest, ConfiguredDocumentsFolderIsUsed)
@@ -824,8 +823,8 @@ namespace
         EXPECT_EQ (calls[0], juce::StringArray (configured.getChildFile ("ORVELANDIS_Exports").getFullPathName()));
 
         juce::Thread::sleep (200);
-        EXPECT_FALSE (home.root.getChildFile ("dollar-ran").exists());
-        EXPECT_FALSE (home.root.getChildFile ("backquote-ran").exists());
+        EXPECT_FALSE (home.folder.getChildFile ("dollar-ran").exists());
+        EXPECT_FALSE (home.folder.getChildFile ("backquote-ran").exists());
         EXPECT_FALSE (configured.getChildFile ("dollar-ran").exists());
     }
 
@@ -841,7 +840,7 @@ namespace
         EXPECT_EQ (chordBox().getSelectedId(), 3);
         EXPECT_EQ (chordNotesLabel().getText(), getChordNotesText (getSeventhChord (getScaleNotes (4, 2), 2)));
         EXPECT_TRUE (scaleLabel().getText().startsWith ("Gamme : E"));
-        EXPECT_TRUE (midiFilesBelow (home.root).isEmpty()) << "a click exports nothing";
+        EXPECT_TRUE (midiFilesBelow (home.folder).isEmpty()) << "a click exports nothing";
     }
 
     TEST_F (ExportTest, ClickOnTheSelectedDegreeRefreshesNothing)
@@ -941,7 +940,7 @@ namespace
 
         EXPECT_EQ (dragSelectionOwner(), (Window) None);
         EXPECT_EQ (numModalComponents(), 0);
-        EXPECT_TRUE (midiFilesBelow (home.root).isEmpty());
+        EXPECT_TRUE (midiFilesBelow (home.folder).isEmpty());
         EXPECT_EQ (obstacle.loadFileAsString(), "in the way");
 
         release();
